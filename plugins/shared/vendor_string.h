@@ -1,0 +1,10 @@
+// The vendor string that the head, cabinet and later amplifiers report: one function for all.
+#pragma once
+
+#include "audioeffect.h"
+
+inline bool copyVendorString(char* text)
+{
+    AudioEffect::vst_strncpy(text, "Mirox Plugins", kVstMaxVendorStrLen);
+    return true;
+}
