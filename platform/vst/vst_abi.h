@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define VSTCALLBACK __cdecl
@@ -84,6 +85,7 @@ static_assert(offsetof(AEffect, processDoubleReplacing) == 84, "AEffect layout")
 static_assert(offsetof(AEffect, future) == 88, "AEffect layout");
 static_assert(sizeof(AEffect) == 144, "AEffect layout");
 #endif
+static_assert(std::is_same<VstInt32, int>::value, "overrides are written with int");
 static_assert(sizeof(VstInt32) == 4 && sizeof(VstIntPtr) == sizeof(void*), "ABI integer sizes");
 
 // A four-character code with its first character in the highest byte.

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The whole test run: native build and tests, the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, the Windows builds
+# with their checks, and a short fuzzing run of the impulse reader.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash tools/ci/install_deps.sh
+
+section() { printf '\n=== %s\n' "$*"; }
+
+section "native build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_BENCH=ON >/dev/null
+cmake --build build -j"$jobs" >/dev/null
+run_ctest() { # runs a test tree under a virtual display when one is at hand
+  if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j"$jobs" "${@:2}"
+  else
+    ctest --test-dir "$1" --output-on-failure -j"$jobs" "${@:2}"
+  fi
+}
+run_ctest build
+
+section "AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null
+cmake --build build-asan -j"$jobs" >/dev/null
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+
+section "ThreadSanitizer (threading tests)"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j"$jobs" >/dev/null
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L threading
+
+if [ -x tools/ci/windows_build.sh ] || [ -f tools/ci/windows_build.sh ]; then
+  section "Windows builds"
+  bash tools/ci/windows_build.sh
+fi
+
+if [ -f plugins/cabinet/fuzz/run_fuzz.sh ]; then
+  section "fuzzing the impulse reader"
+  bash plugins/cabinet/fuzz/run_fuzz.sh 60
+fi
+
+section "benchmarks (one short pass)"
+"$root"/build/bench/mirox_bench --benchmark_min_time=0.01 >/dev/null
+echo "benchmarks ran"
