@@ -1,12 +1,38 @@
 // The DSP state of one audio side of the head: side A runs the left input (or mono),
-// side B the right input in stereo only.
+// side B the right input in stereo only. Both are designed alike, even in mono.
 #pragma once
 
+#include "biquad.h"
 #include "half_band_resampler.h"
+#include "tone_stack.h"
+#include "triode_stage.h"
 
 namespace head {
 
 struct HeadSideState {
+    // Fixed filters of the three voicings; equal designs keep separate state.
+    Biquad cleanBrightShelf;
+    Biquad crunchBrightShelf;
+    Biquad cleanShelf;
+    Biquad crunchShelf;
+    Biquad overdriveInputShelf;
+    Biquad overdriveLowpass2257;
+    Biquad cleanLowpass;
+    Biquad crunchLowpass;
+    Biquad overdriveLowpass;
+    Biquad overdriveBrightPeak;
+    // 2 Hz, after the power-amp curve, resting at the curve's output for silence.
+    Biquad dcBlocker;
+    ToneStack toneStack;
+
+    TriodeStage inputStage;
+    TriodeStage cleanStage1;
+    TriodeStage cleanStage2;
+    TriodeStage crunchStage1;
+    TriodeStage crunchStage2;
+    TriodeStage overdriveStage1;
+    TriodeStage overdriveStage2;
+
     HalfBandResampler6 stage1Up;
     HalfBandResampler6 stage1Down;
     HalfBandResampler4 stage2Up;
@@ -14,26 +40,18 @@ struct HeadSideState {
     HalfBandResampler2 stage3Up;
     HalfBandResampler2 stage3Down;
 
-    void clearResamplers()
-    {
-        stage1Up.clear();
-        stage1Down.clear();
-        stage2Up.clear();
-        stage2Down.clear();
-        stage3Up.clear();
-        stage3Down.clear();
-    }
-
+    void clearResamplers();
     // All three stages are loaded whatever the factor, so a factor change needs no reload.
-    void loadResamplers()
-    {
-        stage1Up.loadCoefficients(HalfBandCoefficients::sixSections);
-        stage1Down.loadCoefficients(HalfBandCoefficients::sixSections);
-        stage2Up.loadCoefficients(HalfBandCoefficients::fourSections);
-        stage2Down.loadCoefficients(HalfBandCoefficients::fourSections);
-        stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
-        stage3Down.loadCoefficients(HalfBandCoefficients::twoSections);
-    }
+    void loadResamplers();
+
+    // Sets up the seven triode stages from the component rows at this rate, operating
+    // points included. Runs once, when the plug-in is built.
+    void setUpStages(double rate);
+    // Rate coefficients of the seven stages only; their state carries on.
+    void setStageRates(double rate);
+    // Every biquad restarts from rest, the tone stack restarts, the resamplers get their
+    // coefficients and keep their histories.
+    void designFilters(double rate);
 };
 
 } // namespace head

@@ -2,6 +2,7 @@
 
 #include "vendor_string.h"
 
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -11,30 +12,59 @@ namespace {
 
 // Below this host rate the head oversamples 4 times, from it on 2 times (doubled by HighQ).
 constexpr float kHighHostRate = 50000.0f;
-// 1000 x the angle constant: a 1 kHz-ish tone of tiny amplitude keeps denormals away.
+// 1000 x the full-circle constant: a 1 kHz-ish tone of tiny amplitude keeps denormals away.
 constexpr double kToneAngle = 6283.19304;
 constexpr double kToneAmplitude = 1e-10;
 constexpr double kOutputGain = 3.0;
+
+// A host sample that is not finite would poison the triode states for the life of the
+// instance; it enters the chain as silence instead. Finite samples pass unchanged.
+inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+// Only a Volume far outside 0 to 1 can push the product past the float range; keep the
+// output finite there. Every in-range value passes unchanged.
+inline float outputSample(double volume, float y)
+{
+    const double v = volume * kOutputGain * y;
+    return static_cast<float>(std::fmin(std::fmax(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+}
 
 } // namespace
 
 Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
-    for (HeadSideState& side : sides)
-        side.clearResamplers();
-    // Until the programs exist, the first rate design runs directly and Volume stands at
-    // its default, so the frame can be heard.
-    liveValues[kSlotVolume] = 0.5f;
-    setSampleRate(sampleRate);
+    // Live values, flags, programs and every DSP record start zeroed (member initialisers).
+    for (HeadSideState& s : sides)
+        s.clearResamplers();
+    initPrograms();
+    // Runs the first rate design, which chooses the factor; no editor exists yet, so the
+    // selection sends no editor updates. The triode stages are still zero here and get
+    // their real set-up below.
+    setProgram(0);
     canProcessReplacing();
     programsAreChunks();
     setNumInputs(kNumChannels);
     setNumOutputs(kNumChannels);
     setUniqueID(kUniqueId);
+    // The editor object is created here.
+    const double stageRate = static_cast<double>(oversamplingFactor) * sampleRate;
+    for (HeadSideState& s : sides)
+        s.setUpStages(stageRate);
+}
+
+Voicing Pelvo::activeVoicing() const
+{
+    if (loadRelaxed(overdrive) == 1)
+        return Voicing::Overdrive;
+    return loadRelaxed(crunch) == 1 ? Voicing::Crunch : Voicing::Clean;
 }
 
 void Pelvo::setSampleRate(float newRate)
 {
+    // A rate of 0, below 0 or not finite would turn every design into inf or NaN and leave
+    // the triode states poisoned for good: keep the previous rate and designs.
+    if (!(std::isfinite(newRate) && newRate > 0.0f))
+        return;
     ChangeGuard guard(changeLock());
     AudioEffectX::setSampleRate(newRate);
     int factor = 2;
@@ -43,74 +73,90 @@ void Pelvo::setSampleRate(float newRate)
     if (loadRelaxed(highQuality) == 1)
         factor *= 2;
     oversamplingFactor = factor;
-    oversampledPeriod = 1.0 / (static_cast<double>(oversamplingFactor) * newRate);
+    const double designRate = static_cast<double>(factor) * newRate;
+    oversampledPeriod = 1.0 / designRate;
     oversampledRate = 1.0 / oversampledPeriod;
-    for (HeadSideState& side : sides)
-        side.loadResamplers();
+    for (HeadSideState& s : sides)
+        s.setStageRates(oversampledRate);
+    for (HeadSideState& s : sides)
+        s.designFilters(designRate);
 }
 
-void Pelvo::ampModel(HeadSideState&, float&, float&)
+void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values)
 {
-    // The voicing chains are not built yet: each oversampled pair passes unchanged.
+    // The switches act from the next pair after a write, whichever thread wrote them.
+    const AmpSwitches switches = {activeVoicing(), loadRelaxed(bright) == 1, loadRelaxed(boost) == 1};
+    p = ampPass(side, p, values, switches, oversampledRate);
+    q = ampPass(side, q, values, switches, oversampledRate);
 }
 
-float Pelvo::runStage3(HeadSideState& side, float w)
+float Pelvo::runStage3(HeadSideState& side, float w, const AmpBlockValues& values)
 {
     float e, f;
     side.stage3Up.upsample(w, e, f);
-    ampModel(side, e, f);
+    ampModel(side, e, f, values);
     return side.stage3Down.downsample(e, f);
 }
 
-template <int Factor> float Pelvo::runStage2(HeadSideState& side, float u)
+template <int Factor> float Pelvo::runStage2(HeadSideState& side, float u, const AmpBlockValues& values)
 {
     float c, d;
     side.stage2Up.upsample(u, c, d);
     if constexpr (Factor == 4) {
-        ampModel(side, c, d);
+        ampModel(side, c, d, values);
         return side.stage2Down.downsample(c, d);
     } else {
-        const float zc = runStage3(side, c);
-        const float zd = runStage3(side, d);
+        const float zc = runStage3(side, c, values);
+        const float zd = runStage3(side, d, values);
         return side.stage2Down.downsample(zc, zd);
     }
 }
 
-template <int Factor> float Pelvo::runSide(HeadSideState& side, float x)
+template <int Factor> float Pelvo::runSide(HeadSideState& side, float x, const AmpBlockValues& values)
 {
     float a, b;
     side.stage1Up.upsample(x, a, b);
     if constexpr (Factor == 2) {
-        ampModel(side, a, b);
+        ampModel(side, a, b, values);
         return side.stage1Down.downsample(a, b);
     } else {
-        const float va = runStage2<Factor>(side, a);
-        const float vb = runStage2<Factor>(side, b);
+        const float va = runStage2<Factor>(side, a, values);
+        const float vb = runStage2<Factor>(side, b, values);
         return side.stage1Down.downsample(va, vb);
     }
 }
 
 template <int Factor> void Pelvo::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    // Knobs are taken once per block; Volume at every output sample, switches at every pair.
+    auto knob = [this](RecordSlot slot) { return static_cast<double>(loadRelaxed(liveValues[slot])); };
+    const double contour = knob(kSlotContour);
+    const AmpBlockValues values = {
+        knob(kSlotInput),   driveTaper(knob(kSlotDrive1)), driveTaper(knob(kSlotDrive2)),
+        knob(kSlotLow),     knob(kSlotMid),                knob(kSlotHigh),
+        contour,            contourGain(contour),          powerAmpGain(knob(kSlotPowerAmp)),
+    };
+
     const float* left = inputs[0];
     const float* right = inputs[1];
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
     const double tonePhaseStep = kToneAngle * oversampledPeriod;
     for (VstInt32 i = 0; i < sampleFrames; ++i) {
+        // The tone runs backwards through the block and is 0 at its last sample.
         const int samplesLeft = sampleFrames - 1 - i;
         const double tone = kToneAmplitude * std::sin(tonePhaseStep * samplesLeft);
         const bool isStereo = loadRelaxed(stereo) != 0;
         // Read the right input before any output is written: hosts may process in place.
         const float rightIn = isStereo ? right[i] : 0.0f;
 
-        const float yA = runSide<Factor>(sides[0], static_cast<float>(left[i] + tone));
-        outLeft[i] = static_cast<float>(loadRelaxed(liveValues[kSlotVolume]) * kOutputGain * yA);
+        const float yA = runSide<Factor>(sides[0], static_cast<float>(finiteOrZero(left[i]) + tone), values);
+        outLeft[i] = outputSample(loadRelaxed(liveValues[kSlotVolume]), yA);
         if (!isStereo) {
             outRight[i] = outLeft[i];
         } else {
-            const float yB = runSide<Factor>(sides[1], static_cast<float>(rightIn + tone));
-            outRight[i] = static_cast<float>(loadRelaxed(liveValues[kSlotVolume]) * kOutputGain * yB);
+            const float yB = runSide<Factor>(sides[1], static_cast<float>(finiteOrZero(rightIn) + tone), values);
+            outRight[i] = outputSample(loadRelaxed(liveValues[kSlotVolume]), yB);
         }
     }
 }

@@ -1,38 +1,44 @@
-// The head amplifier: three voicings run at 2, 4 or 8 times the host rate.
+// The head amplifier: three voicings (Clean, Crunch, Overdrive) with their own knob
+// memories, run at 2, 4 or 8 times the host rate.
 #pragma once
 
 #include "audioeffect.h"
+#include "head_amp_model.h"
 #include "head_identity.h"
+#include "head_parameters.h"
+#include "head_program_record.h"
 #include "head_side_state.h"
 
 namespace head {
 
-// Positions of the live values (the program record's slot order).
-enum RecordSlot {
-    kSlotInput = 0,
-    kSlotChannel = 1,
-    kSlotCleanCrunch = 2,
-    kSlotBoost = 3,
-    kSlotBright = 4,
-    kSlotDrive1 = 5,
-    kSlotDrive2 = 6,
-    kSlotLow = 7,
-    kSlotMid = 8,
-    kSlotHigh = 9,
-    kSlotContour = 10,
-    kSlotVolume = 11,
-    kSlotStereo = 12,
-    kSlotHighQuality = 13,
-    kSlotPowerAmp = 14,
-    kSlotCount = 15,
+// A voicing's working knob memory; the Clean and Crunch memories use the first ten fields.
+struct VoicingMemory {
+    double field[kOverdriveMemorySize];
 };
 
 class Pelvo : public AudioEffectX {
 public:
     explicit Pelvo(audioMasterCallback audioMaster);
 
+    // Chooses the oversampling factor and designs every rate-dependent block of both sides.
+    // Takes the change lock: never runs while a block is being processed.
     void setSampleRate(float newRate) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+    // Stores a value, applies the voicing memories, then updates the editor. Any thread.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+
+    void setProgram(VstInt32 index) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Hands out a pointer into the live program array: nothing is copied.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
@@ -41,24 +47,46 @@ public:
 
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
+    Voicing activeVoicing() const;
+    // Read-only views for tests and the editor.
+    const HeadProgramRecord& program(int index) const { return programs[index]; }
+    const VoicingMemory& workingMemory(Voicing v) const { return memories[static_cast<int>(v)]; }
+    const HeadSideState& side(int s) const { return sides[s]; }
 
 private:
-    template <int Factor> void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
-    template <int Factor> float runSide(HeadSideState& side, float x);
-    template <int Factor> float runStage2(HeadSideState& side, float u);
-    float runStage3(HeadSideState& side, float w);
-    // The amp model on one oversampled pair, earlier sample first.
-    void ampModel(HeadSideState& side, float& p, float& q);
+    void initPrograms();
+    void recallMemory(Voicing v);
+    // Stores x in the record slot and the live value of a parameter.
+    void storeValue(RecordSlot slot, float x);
+    // Stores x in a field of the active voicing's memory, record and working copy alike.
+    void storeInMemory(Voicing v, int field, float x);
+    void storeKnob(VstInt32 index, float x);
+    void updateEditor(VstInt32 index, float value);
 
+    template <int Factor> void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+    template <int Factor> float runSide(HeadSideState& side, float x, const AmpBlockValues& values);
+    template <int Factor> float runStage2(HeadSideState& side, float u, const AmpBlockValues& values);
+    float runStage3(HeadSideState& side, float w, const AmpBlockValues& values);
+    // The amp model on one oversampled pair, earlier sample first.
+    void ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values);
+
+    HeadProgramRecord programs[kProgramCount] = {};
+    // Written by setParameter on any thread, read by the audio block: relaxed atomics.
     float liveValues[kSlotCount] = {};
+    VoicingMemory memories[3] = {};
+    int overdrive = 0;
+    int crunch = 0;
+    int boost = 0;
+    int bright = 0;
     int stereo = 0;
     int highQuality = 0;
 
+    // Written only under the change lock, so the audio block reads them plainly.
     int oversamplingFactor = 0;
     double oversampledPeriod = 0.0;
     double oversampledRate = 0.0;
 
-    HeadSideState sides[2];
+    HeadSideState sides[2] = {};
 };
 
 } // namespace head

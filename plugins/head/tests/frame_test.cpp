@@ -1,31 +1,16 @@
-#include "pelvo.h"
+#include "head_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
 
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-struct Block {
-    std::vector<float> in[2], out[2];
-    float* inputs[2];
-    float* outputs[2];
-    explicit Block(int frames, float outFill = 0.0f)
-    {
-        for (int c = 0; c < 2; ++c) {
-            in[c].assign(frames, 0.0f);
-            out[c].assign(frames, outFill);
-            inputs[c] = in[c].data();
-            outputs[c] = out[c].data();
-        }
-    }
-};
+using headtest::Block;
+using headtest::makeHead;
+using headtest::quietHost;
 
 TEST(HeadFrame, OversamplingFactorFollowsTheHostRate)
 {
@@ -41,14 +26,16 @@ TEST(HeadFrame, OversamplingFactorFollowsTheHostRate)
     }
 }
 
-TEST(HeadFrame, ZeroFramesWriteNothing)
+TEST(HeadFrame, ZeroFramesWriteNothingAndChangeNoState)
 {
-    head::Pelvo fx(quietHost);
+    auto fx = makeHead();
+    const head::HeadSideState before = fx->side(0);
     Block block(4, 7.0f);
-    fx.processReplacing(block.inputs, block.outputs, 0);
+    fx->processReplacing(block.inputs, block.outputs, 0);
     for (int c = 0; c < 2; ++c)
         for (float v : block.out[c])
             EXPECT_EQ(v, 7.0f);
+    EXPECT_EQ(std::memcmp(&before, &fx->side(0), sizeof(before)), 0);
 }
 
 TEST(HeadFrame, MonoWritesTheLeftResultToBothOutputs)
@@ -79,11 +66,85 @@ TEST(HeadFrame, SilenceCarriesOnlyTheTinyToneAtEveryFactor)
             fx.processReplacing(block.inputs, block.outputs, 256);
             for (float v : block.out[0]) {
                 ASSERT_TRUE(std::isfinite(v));
-                EXPECT_LT(std::fabs(v), 1e-8f);
+                EXPECT_LT(std::fabs(v), 1e-6f);
                 anyNonZero = anyNonZero || v != 0.0f;
             }
         }
         EXPECT_TRUE(anyNonZero) << rate;
+    }
+}
+
+// Side B keeps its state while mono is selected and resumes from it: a stereo run
+// interrupted by a mono stretch matches, on the right output, a run where side B only
+// ever saw the stereo blocks.
+TEST(HeadFrame, SideBResumesWhereMonoLeftIt)
+{
+    auto interrupted = makeHead();
+    auto straight = makeHead();
+    interrupted->setParameter(head::kParamStereo, 1.0f);
+    straight->setParameter(head::kParamStereo, 1.0f);
+    Block a(128), b(128);
+    headtest::fillSignal(a, 0);
+    interrupted->processReplacing(a.inputs, a.outputs, 128);
+    straight->processReplacing(a.inputs, a.outputs, 128);
+    interrupted->setParameter(head::kParamStereo, 0.0f);
+    headtest::fillSignal(b, 128);
+    interrupted->processReplacing(b.inputs, b.outputs, 128);
+    interrupted->setParameter(head::kParamStereo, 1.0f);
+    EXPECT_EQ(std::memcmp(&interrupted->side(1), &straight->side(1), sizeof(head::HeadSideState)), 0);
+}
+
+TEST(HeadFrame, VolumeZeroGivesExactZeros)
+{
+    auto fx = makeHead();
+    fx->setParameter(head::kParamVolume, 0.0f);
+    fx->setParameter(head::kParamStereo, 1.0f);
+    for (float v : headtest::render(*fx, 4))
+        ASSERT_EQ(v, 0.0f);
+}
+
+// Samples, values and rates outside what a host should send: the plug-in keeps producing
+// finite output, and a bad host sample does not silence it for good.
+TEST(HeadFrame, BadInputKeepsOutputFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto fx = makeHead();
+    fx->setParameter(head::kParamStereo, 1.0f);
+    Block block(64);
+    headtest::fillSignal(block, 0);
+    block.in[0][3] = nan;
+    block.in[1][5] = inf;
+    block.in[0][7] = -inf;
+    fx->processReplacing(block.inputs, block.outputs, 64);
+    for (float v : block.out[0])
+        ASSERT_TRUE(std::isfinite(v));
+    // Still alive: a later signal is heard.
+    std::vector<float> out = headtest::render(*fx, 8);
+    double energy = 0.0;
+    for (float v : out) {
+        ASSERT_TRUE(std::isfinite(v));
+        energy += v * v;
+    }
+    EXPECT_GT(energy, 1.0);
+
+    for (float rate : {0.0f, -44100.0f, nan, inf}) {
+        fx->setSampleRate(rate);
+        EXPECT_EQ(fx->getSampleRate(), 44100.0f);
+        EXPECT_EQ(fx->getOversamplingFactor(), 4);
+    }
+    for (float rate : {1.0e7f, 3.0e38f}) {
+        auto big = makeHead();
+        big->setSampleRate(rate);
+        for (float v : headtest::render(*big, 4))
+            ASSERT_TRUE(std::isfinite(v)) << rate;
+    }
+    for (float value : {-1.0f, 2.0f, 1.0e30f, -1.0e30f, 3.0e38f}) {
+        auto odd = makeHead();
+        for (VstInt32 index = 0; index < head::kParamCount; ++index)
+            odd->setParameter(index, value);
+        for (float v : headtest::render(*odd, 2))
+            ASSERT_TRUE(std::isfinite(v)) << value;
     }
 }
 

@@ -1,0 +1,131 @@
+// The built head module, loaded and driven as a host does, through the binary interface.
+#include "plugin_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mirox::host::LoadedPlugin;
+
+struct Module {
+    const char* path;
+    const char* name;
+};
+const Module kModules[] = {{MIROX_HEAD_PLAIN_PATH, "Vardel_Pelvo_Head_v2_11"},
+                           {MIROX_HEAD_SSE_PATH, "Vardel_Pelvo_Head_v2_11_SSE"}};
+
+std::unique_ptr<LoadedPlugin> load(const char* path)
+{
+    std::string error;
+    auto plugin = LoadedPlugin::load(path, {}, &error);
+    EXPECT_TRUE(plugin) << error;
+    return plugin;
+}
+
+std::vector<float> render(LoadedPlugin& p, int blocks)
+{
+    constexpr int kFrames = 256;
+    std::vector<float> in[2], out[2], all;
+    for (int c = 0; c < 2; ++c) {
+        in[c].resize(kFrames);
+        out[c].resize(kFrames);
+    }
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    for (int k = 0; k < blocks; ++k) {
+        for (int i = 0; i < kFrames; ++i) {
+            const double n = k * kFrames + i;
+            in[0][i] = static_cast<float>(0.4 * std::sin(0.031 * n) + 0.1 * std::sin(0.19 * n));
+            in[1][i] = static_cast<float>(0.4 * std::sin(0.027 * n));
+        }
+        p.process(inputs, outputs, kFrames);
+        for (int c = 0; c < 2; ++c)
+            all.insert(all.end(), out[c].begin(), out[c].end());
+    }
+    return all;
+}
+
+TEST(HeadModule, IdentityAndFreshBank)
+{
+    for (const Module& m : kModules) {
+        auto p = load(m.path);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->effectName(), m.name);
+        EXPECT_EQ(p->productString(), m.name);
+        EXPECT_EQ(p->vendorString(), "Mirox Plugins");
+        EXPECT_EQ(p->vendorVersion(), 2010);
+        EXPECT_EQ(p->uniqueIdText(), "PLVH");
+        const std::vector<unsigned char> bank = p->getChunk(false);
+        ASSERT_EQ(bank.size(), 3360u);
+        for (int r = 0; r < 10; ++r) {
+            const unsigned char* record = bank.data() + 336 * r;
+            EXPECT_STREQ(reinterpret_cast<const char*>(record), "Init");
+            for (int i = 5; i < 24; ++i)
+                EXPECT_EQ(record[i], 0) << r;
+            for (int i = 84; i < 88; ++i)
+                EXPECT_EQ(record[i], 0) << r;
+            EXPECT_EQ(p->programName(r), "Init");
+        }
+    }
+}
+
+TEST(HeadModule, PresetChunksOfTheWrongSizeAreRefused)
+{
+    auto p = load(kModules[0].path);
+    ASSERT_TRUE(p);
+    std::vector<unsigned char> preset = p->getChunk(true);
+    ASSERT_EQ(preset.size(), 336u);
+    for (size_t size : {335u, 337u}) {
+        std::vector<unsigned char> wrong(size, 0x41);
+        EXPECT_EQ(p->setChunk(wrong, true), 0) << size;
+    }
+    EXPECT_EQ(p->getChunk(true), preset);
+    EXPECT_EQ(p->setChunk(preset, true), 1);
+}
+
+// Knobs turned in each voicing, saved, reloaded into a fresh instance and restored: the same
+// sound, bit for bit, as the saving instance gives after restoring its own chunk.
+TEST(HeadModule, SavedChunkRestoresTheSameSound)
+{
+    struct Voicing {
+        const char* name;
+        float channel, cleanCrunch;
+    };
+    const Voicing voicings[] = {{"clean", 0.0f, 0.0f}, {"crunch", 0.0f, 1.0f}, {"overdrive", 1.0f, 0.0f}};
+    for (const Voicing& v : voicings) {
+        auto first = load(kModules[0].path);
+        ASSERT_TRUE(first);
+        first->setSampleRate(48000.0f);
+        first->setParameter(1, v.channel);
+        first->setParameter(2, v.cleanCrunch);
+        float value = 0.23f;
+        for (int index : {0, 5, 6, 7, 8, 9, 10, 11, 12}) {
+            first->setParameter(index, value);
+            value += 0.08f;
+        }
+        first->setParameter(3, 1.0f);
+        first->setParameter(4, 1.0f);
+        first->setParameter(13, 1.0f);
+        const std::vector<unsigned char> bank = first->getChunk(false);
+        ASSERT_EQ(first->setChunk(bank, false), 1);
+        first->resume();
+        const std::vector<float> expected = render(*first, 6);
+
+        auto second = load(kModules[0].path);
+        ASSERT_TRUE(second);
+        second->setSampleRate(48000.0f);
+        ASSERT_EQ(second->setChunk(bank, false), 1);
+        second->resume();
+        const std::vector<float> actual = render(*second, 6);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_EQ(std::memcmp(actual.data(), expected.data(), actual.size() * sizeof(float)), 0) << v.name;
+        EXPECT_EQ(second->getChunk(false), bank) << v.name;
+    }
+}
+
+} // namespace
