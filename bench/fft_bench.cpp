@@ -1,0 +1,129 @@
+// The cabinet's fixed-length real transforms against plain references: a direct DFT of the
+// same packed layout and a textbook recursive-free complex radix-2 FFT of the real block.
+#include "real_fft.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> signal(int n)
+{
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> x(static_cast<size_t>(n));
+    for (double& v : x)
+        v = dist(gen);
+    return x;
+}
+
+// The packed spectrum straight from its definition, with a precomputed angle table.
+void referenceDft(const std::vector<double>& x, std::vector<double>& f, const std::vector<double>& cosTable,
+                  const std::vector<double>& sinTable)
+{
+    const int n = int(x.size());
+    for (int k = 0; k <= n / 2; ++k) {
+        double re = 0.0, im = 0.0;
+        for (int t = 0; t < n; ++t) {
+            const int a = int((long long)k * t % n);
+            re += x[size_t(t)] * cosTable[size_t(a)];
+            im += x[size_t(t)] * sinTable[size_t(a)];
+        }
+        f[size_t(k)] = re;
+        if (k > 0 && k < n / 2)
+            f[size_t(n / 2 + k)] = im;
+    }
+}
+
+// Iterative complex radix-2 FFT of the real block (imaginary parts zero).
+void referenceFft(std::vector<std::complex<double>>& a, bool inverse)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = 2.0 * M_PI / double(len) * (inverse ? 1.0 : -1.0);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (size_t j = 0; j < len / 2; ++j) {
+                const auto u = a[i + j], v = a[i + j + len / 2] * w;
+                a[i + j] = u + v;
+                a[i + j + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+template <typename Fft> void BM_RealFftForward(benchmark::State& state)
+{
+    Fft fft;
+    const auto x = signal(Fft::kSize);
+    std::vector<double> f(x.size());
+    for (auto _ : state) {
+        fft.forward(x.data(), f.data());
+        benchmark::DoNotOptimize(f.data());
+    }
+}
+
+template <typename Fft> void BM_RealFftInverse(benchmark::State& state)
+{
+    Fft fft;
+    const auto x = signal(Fft::kSize);
+    std::vector<double> f(x.size()), y(x.size());
+    fft.forward(x.data(), f.data());
+    for (auto _ : state) {
+        fft.inverse(f.data(), y.data());
+        fft.rescale(y.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+void BM_ReferenceFft(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const auto x = signal(n);
+    std::vector<std::complex<double>> a(static_cast<size_t>(n));
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i)
+            a[size_t(i)] = x[size_t(i)];
+        referenceFft(a, state.range(1) != 0);
+        benchmark::DoNotOptimize(a.data());
+    }
+}
+
+void BM_ReferenceDft(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const auto x = signal(n);
+    const size_t count = static_cast<size_t>(n);
+    std::vector<double> f(count), c(count), s(count);
+    for (int i = 0; i < n; ++i) {
+        c[size_t(i)] = std::cos(2.0 * M_PI * i / n);
+        s[size_t(i)] = std::sin(2.0 * M_PI * i / n);
+    }
+    for (auto _ : state) {
+        referenceDft(x, f, c, s);
+        benchmark::DoNotOptimize(f.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096);
+BENCHMARK(BM_ReferenceFft)->Args({2048, 0})->Args({4096, 0})->Args({2048, 1})->Args({4096, 1});
+BENCHMARK(BM_ReferenceDft)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,231 @@
+// The plug-in object: construction, identity, parameter texts, programs and chunks.
+#include "drelk.h"
+
+#include "vendor_string.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace drelk {
+namespace {
+
+constexpr char kEffectName[] = "Vardel_Drelk2_Rev1";
+constexpr char kProductName[] = "Vardel_Drel2_Rev1";
+constexpr int kVendorVersion = 2000;
+// Replaced by resetEngine while program 0 is applied.
+constexpr int kConstructionBlockSize = 100;
+
+} // namespace
+
+Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+{
+    fftAudio.reset(new RealFftPair);
+    loader.reset(new ImpulseLoader);
+
+    canProcessReplacing();
+    programsAreChunks();
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueID(fourCharCode("DRK2"));
+
+    for (int s = 0; s < kNumSlots; ++s) {
+        highpassOn[s] = 1;
+        lowpassOn[s] = 1;
+        soloGate[s] = 1;
+        phaseSign[s] = 1;
+    }
+    blockSize = kConstructionBlockSize;
+    maxDelay = int(std::floor(double(sampleRate) * kDelayLineSeconds));
+    fftSize = fftSizeForRate(sampleRate);
+    halfSize = fftSize / 2;
+
+    // Every N-sized buffer holds the longer transform, so a rate change can never make a
+    // transform write past a buffer.
+    constexpr int perSlot = 5; // outputBlock, irSpectrum, slotConvolved, slotProduct, overlapTail
+    constexpr int shared = 4;  // the two input blocks and their spectra
+    const size_t total = size_t(kLongFftSize) * (perSlot * kNumSlots + shared);
+    bufferPool.reset(new double[total]());
+    double* next = bufferPool.get();
+    auto take = [&next]() {
+        double* b = next;
+        next += kLongFftSize;
+        return b;
+    };
+    inputBlockLeft = take();
+    inputSpectrumLeft = take();
+    inputBlockRight = take();
+    inputSpectrumRight = take();
+    for (int s = 0; s < kNumSlots; ++s) {
+        outputBlock[s] = take();
+        irSpectrum[s] = take();
+        slotConvolved[s] = take();
+        slotProduct[s] = take();
+        overlapTail[s] = take();
+    }
+    const int lineLength = maxDelay > 0 ? maxDelay : 1;
+    delayPool.reset(new double[size_t(lineLength) * kNumSlots]());
+    for (int s = 0; s < kNumSlots; ++s)
+        delayLine[s] = delayPool.get() + size_t(s) * size_t(lineLength);
+
+    initPrograms();
+    setProgram(0);
+    hostWindow = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
+    resume();
+    // The editor object is created here once it exists; until then editor stays null.
+}
+
+Drelk::~Drelk() = default;
+
+void Drelk::initPrograms()
+{
+    for (CabProgramRecord& record : programs)
+        initProgramRecord(record);
+}
+
+bool Drelk::getEffectName(char* name)
+{
+    vst_strncpy(name, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool Drelk::getVendorString(char* text) { return copyVendorString(text); }
+
+bool Drelk::getProductString(char* text)
+{
+    vst_strncpy(text, kProductName, kVstMaxProductStrLen);
+    return true;
+}
+
+int Drelk::getVendorVersion() { return kVendorVersion; }
+
+float Drelk::getParameter(int index)
+{
+    const int live = liveValueIndex(index);
+    return live < 0 ? 0.0f : float(currentValues[live]);
+}
+
+void Drelk::getParameterName(int index, char* text)
+{
+    if (const char* name = parameterName(index))
+        std::strcpy(text, name);
+}
+
+void Drelk::getParameterLabel(int, char*) {}
+
+void Drelk::getParameterDisplay(int index, char* text)
+{
+    const int live = liveValueIndex(index);
+    if (live < 0)
+        return;
+    DisplayContext context;
+    const int familySlot = index < kOutput ? index % kNumSlots : 0;
+    context.highpassCutoff = highpassCutoff[familySlot];
+    context.lowpassCutoff = lowpassCutoff[familySlot];
+    context.delaySamples = delaySamples[familySlot];
+    context.blockSizeFloat = blockSizeFloat;
+    context.sampleRate = sampleRate;
+    formatDisplay(index, currentValues[live], context, text);
+}
+
+void Drelk::setProgram(int program)
+{
+    // The dispatcher only checks the upper bound; -1 would address memory before the bank.
+    if (program < 0 || program >= kNumPrograms)
+        return;
+    curProgram = program;
+    const CabProgramRecord& r = programs[program];
+    // Each value is read at the moment of its call: forwarding may have changed it.
+    setParameter(kLatency, r.latency);
+    setSampleRate(sampleRate);
+    resetEngine();
+    for (int i = 0; i < 3; ++i)
+        setParameter(kLinkIr + i, r.link[i]);
+    for (int i = 0; i < 2; ++i)
+        setParameter(kBlendIr + i, r.blend[i]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kVolume + s, r.volume[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kSolo + s, r.solo[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kChannelCab + s, r.channel[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kPhase + s, r.phase[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kPan + s, r.pan[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kFreqHp + s, r.hpFreq[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kFreqLp + s, r.lpFreq[s]);
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kDelay + s, r.delay[s]);
+    setParameter(kOutput, r.output);
+    setParameter(kOnOff, r.onOff);
+    setParameter(kNotifyFolders, 0.0f);
+    for (int s = 0; s < kNumSlots; ++s) {
+        if (fieldUsable(r.fileName[s])) {
+            loadStoredFile(s + 1, r.folder[s], r.fileName[s]);
+            setParameter(kNotifySlotLoaded, float(s + 1));
+        } else {
+            setParameter(kNotifySlotEmpty, float(s + 1));
+        }
+    }
+    for (int s = 0; s < kNumSlots; ++s)
+        setParameter(kBypassCab + s, r.bypass[s]);
+    for (int i = 0; i < 3; ++i)
+        setParameter(kLinkIr + i, r.link[i]);
+    for (int i = 0; i < 2; ++i)
+        setParameter(kBlendIr + i, r.blend[i]);
+    setParameter(kLatency, r.latency);
+}
+
+void Drelk::setProgramName(char* name)
+{
+    char* field = programs[curProgram].name;
+    std::strncpy(field, name, kProgramNameChars);
+    field[kProgramNameChars] = 0;
+}
+
+void Drelk::getProgramName(char* name) { vst_strncpy(name, programs[curProgram].name, kProgramNameChars); }
+
+bool Drelk::getProgramNameIndexed(int, int index, char* text)
+{
+    if (index < 0 || index >= kNumPrograms)
+        return false;
+    vst_strncpy(text, programs[index].name, kProgramNameChars);
+    return true;
+}
+
+int Drelk::getChunk(void** data, bool isPreset)
+{
+    if (isPreset) {
+        *data = &programs[curProgram];
+        return kProgramRecordBytes;
+    }
+    *data = programs;
+    return kBankBytes;
+}
+
+int Drelk::setChunk(void* data, int byteSize, bool isPreset)
+{
+    if (!data)
+        return 0;
+    if (isPreset) {
+        if (byteSize != kProgramRecordBytes)
+            return 0;
+        std::memcpy(&programs[curProgram], data, kProgramRecordBytes);
+    } else {
+        if (byteSize != kBankBytes)
+            return 0;
+        std::memcpy(programs, data, kBankBytes);
+    }
+    setProgram(curProgram);
+    return 1;
+}
+
+} // namespace drelk
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) drelk::Drelk(audioMaster);
+}

@@ -1,0 +1,168 @@
+// The cabinet simulator: six impulse-response slots loaded from WAV files, each convolved
+// with the left or the right input block by block through a real FFT, with a per-slot mixer
+// (phase, volume, pan, delay, filters, enable, solo, input, link and blend) and ten programs
+// that store each slot's folder and file name.
+#pragma once
+
+#include "audioeffect.h"
+#include "cab_editor_link.h"
+#include "cab_params.h"
+#include "cab_program.h"
+#include "impulse_loader.h"
+#include "real_fft.h"
+#include "tracking_biquad.h"
+#include "win32_compat.h"
+
+#include <memory>
+
+namespace drelk {
+
+constexpr float kDelayLineSeconds = 0.005f;
+constexpr int kMaxBlockSize = 512;
+
+// A value written by the interface thread without a lock and read by the audio thread.
+template <typename T> class Relaxed {
+public:
+    Relaxed(T x = T()) : v(x) {}
+    operator T() const { return loadRelaxed(v); }
+    Relaxed& operator=(T x)
+    {
+        storeRelaxed(v, x);
+        return *this;
+    }
+
+private:
+    T v;
+};
+
+class Drelk : public AudioEffectX {
+public:
+    explicit Drelk(audioMasterCallback audioMaster);
+    ~Drelk() override;
+
+    void setSampleRate(float rate) override;
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override;
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void setProgram(int program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(int index, char* label) override;
+    void getParameterDisplay(int index, char* text) override;
+    void getParameterName(int index, char* text) override;
+    int getChunk(void** data, bool isPreset) override;
+    int setChunk(void* data, int byteSize, bool isPreset) override;
+    bool getProgramNameIndexed(int category, int index, char* text) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int getVendorVersion() override;
+
+    // Chooses K from the Latency value, clears the engine and reloads the current
+    // program's files.
+    void resetEngine();
+    // Reads, prepares and installs one file into slot 1..6 (another slot number prepares
+    // and installs nothing). A null path installs a silent impulse.
+    void loadImpulse(int slot, const char* path);
+
+    void attachEditorLink(CabEditorLink* link) { editorLink = link; }
+
+    // Read-only views for the editor and the tests.
+    const CabProgramRecord& currentRecord() const { return programs[curProgram]; }
+    int currentBlockSize() const { return blockSize; }
+    int currentFftSize() const { return fftSize; }
+    int delayLength() const { return maxDelay; }
+    int slotDelay(int slot) const { return delaySamples[slot]; }
+    bool slotIsEnabled(int slot) const { return slotEnabled[slot] != 0; }
+    int slotSoloGate(int slot) const { return soloGate[slot]; }
+    int slotPhaseSign(int slot) const { return phaseSign[slot]; }
+    int slotInputCode(int slot) const { return useLeftInput[slot] + rightInputCode[slot]; }
+    float slotPanLeft(int slot) const { return panGainLeft[slot]; }
+    float slotPanRight(int slot) const { return panGainRight[slot]; }
+    bool slotHighpassOn(int slot) const { return highpassOn[slot] != 0; }
+    bool slotLowpassOn(int slot) const { return lowpassOn[slot] != 0; }
+    double slotHighpassCutoff(int slot) const { return highpassCutoff[slot]; }
+    double slotLowpassCutoff(int slot) const { return lowpassCutoff[slot]; }
+    bool isEffectOn() const { return effectOn != 0; }
+    const double* slotSpectrum(int slot) const { return irSpectrum[slot]; }
+
+private:
+    void initPrograms();
+    // The editor's link while an editor exists, else null.
+    CabEditorLink* activeEditor() const { return editor ? editorLink : nullptr; }
+    void notifyEditor(int index, float value);
+
+    // Parameter cases.
+    void storeValue(int index, float value);
+    void setSlotFamily(int base, int slot, float value);
+    void forwardFamily(int base, int slot, float value);
+    void setLink(int pair, float value);
+    void setBlend(int pair, float value);
+    void setSolo(int slot, float value);
+    void setLatency(float value);
+    void setBypass(int slot, float value);
+    void loadButton(int slot, float value);
+    void fileListChosen(int slot);
+    void stepCab(int slot, bool forward);
+    void notifySlot(int index, float value);
+    void notifyFolders();
+
+    // Loads folder + name of a record's slot into a slot (1..6), bounded by the fields.
+    void loadStoredFile(int slot, const char* folder, const char* fileName);
+    void loadSlotFromRecord(int targetSlot, const CabProgramRecord& record, int sourceSlot);
+    void installImpulse(int slot, const PreparedImpulse& prepared);
+    void convertSpectrum(double* spectrum, int fromSize, int toSize);
+    void clearSlotBuffers(int slot);
+    void blockStep();
+
+    CabProgramRecord programs[kNumPrograms];
+    Relaxed<float> currentValues[kNumLiveValues];
+    float blockSizeFloat = 0.0f;
+    Relaxed<int> slotEnabled[kNumSlots];
+    Relaxed<int> soloGate[kNumSlots];
+    Relaxed<int> effectOn;
+    Relaxed<int> highpassOn[kNumSlots];
+    Relaxed<int> lowpassOn[kNumSlots];
+    Relaxed<int> useLeftInput[kNumSlots];
+    Relaxed<int> rightInputCode[kNumSlots];
+    int delayPosition[kNumSlots] = {};
+    int linkOn[3] = {};
+    int blendOn[2] = {};
+    double* outputBlock[kNumSlots] = {};
+    double* delayLine[kNumSlots] = {};
+    Relaxed<double> highpassCutoff[kNumSlots];
+    Relaxed<double> lowpassCutoff[kNumSlots];
+    Relaxed<float> panGainLeft[kNumSlots];
+    Relaxed<float> panGainRight[kNumSlots];
+    float smoothedHighpass[kNumSlots] = {};
+    float smoothedLowpass[kNumSlots] = {};
+    float smoothedVolume[kNumSlots] = {};
+    Relaxed<int> phaseSign[kNumSlots];
+    int linkGuard = 0;
+    int blockSize = 0;
+    int blockPosition = 0;
+    Relaxed<int> delaySamples[kNumSlots];
+    int maxDelay = 0;
+    int fftSize = kShortFftSize;
+    int halfSize = kShortFftSize / 2;
+    int inputCode[kNumSlots] = {};
+    double* irSpectrum[kNumSlots] = {};
+    double* inputBlockLeft = nullptr;
+    double* inputSpectrumLeft = nullptr;
+    double* inputBlockRight = nullptr;
+    double* inputSpectrumRight = nullptr;
+    double* slotConvolved[kNumSlots] = {};
+    double* slotProduct[kNumSlots] = {};
+    double* overlapTail[kNumSlots] = {};
+    TrackingBiquad lowpassFilters[kNumSlots];
+    TrackingBiquad highpassFilters[kNumSlots];
+    HWND hostWindow = nullptr;
+    std::unique_ptr<RealFftPair> fftAudio;
+    std::unique_ptr<ImpulseLoader> loader;
+    // Every buffer of N doubles lives here, sized for the longer transform.
+    std::unique_ptr<double[]> bufferPool;
+    std::unique_ptr<double[]> delayPool;
+    CabEditorLink* editorLink = nullptr;
+};
+
+} // namespace drelk

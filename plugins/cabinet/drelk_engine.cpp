@@ -1,0 +1,238 @@
+// The convolution engine: block gathering, overlap-add through the packed real FFT, slot
+// filters, delay lines and the mix; and the installs that rewrite what it reads.
+//
+// Threads: processReplacing runs on the audio thread under the change lock (try-locked by
+// the layer). Everything here that rewrites blocks, tails, spectra or the block size takes
+// the change lock; reading and preparing a file happens before, outside it.
+#include "drelk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace drelk {
+namespace {
+
+constexpr double kSmoothingKeep = 0.999;
+constexpr double kSmoothingTake = 0.001;
+constexpr double kOutputScale = 5.0;
+constexpr int kBlockSizes[4] = {64, 128, 256, 512};
+
+void zero(double* buffer, int count) { std::memset(buffer, 0, sizeof(double) * size_t(count)); }
+
+int blockSizeFor(float latency)
+{
+    if (latency < 0.25f)
+        return kBlockSizes[0];
+    if (latency < 0.5f)
+        return kBlockSizes[1];
+    if (latency < 0.75f)
+        return kBlockSizes[2];
+    return kBlockSizes[3];
+}
+
+} // namespace
+
+void Drelk::setSampleRate(float rate)
+{
+    // A rate of 0, below 0 or not finite would design every filter and resample to nothing.
+    if (!(std::isfinite(rate) && rate > 0.0f))
+        return;
+    const int newSize = fftSizeForRate(rate);
+    {
+        ChangeGuard guard(changeLock());
+        sampleRate = rate;
+        if (newSize == fftSize)
+            return;
+        // Spectra of one length mean nothing to the other: convert the loaded impulses.
+        for (int s = 0; s < kNumSlots; ++s)
+            convertSpectrum(irSpectrum[s], fftSize, newSize);
+        fftSize = newSize;
+        halfSize = newSize / 2;
+    }
+    // Blocks and tails of the old length are cleared, and named files load at the new one.
+    resetEngine();
+}
+
+void Drelk::clearSlotBuffers(int slot)
+{
+    zero(overlapTail[slot], kLongFftSize);
+    zero(outputBlock[slot], kLongFftSize);
+}
+
+void Drelk::resetEngine()
+{
+    {
+        ChangeGuard guard(changeLock());
+        blockSize = blockSizeFor(getParameter(kLatency));
+        blockSizeFloat = float(blockSize);
+        zero(inputBlockLeft, kLongFftSize);
+        zero(inputBlockRight, kLongFftSize);
+        for (int s = 0; s < kNumSlots; ++s)
+            clearSlotBuffers(s);
+        blockPosition = 0;
+    }
+    for (int s = 0; s < kNumSlots; ++s) {
+        const CabProgramRecord& r = programs[curProgram];
+        if (fieldUsable(r.fileName[s])) {
+            loadSlotFromRecord(s + 1, r, s);
+            setParameter(kNotifySlotLoaded, float(s + 1));
+        }
+    }
+    if (CabEditorLink* link = activeEditor())
+        link->setParameter(kLatency, 0.0f);
+}
+
+void Drelk::loadImpulse(int slot, const char* path)
+{
+    const PreparedImpulse prepared = loader->prepare(path, sampleRate);
+    if (slot >= 1 && slot <= kNumSlots)
+        installImpulse(slot - 1, prepared);
+}
+
+void Drelk::installImpulse(int slot, const PreparedImpulse& prepared)
+{
+    ChangeGuard guard(changeLock());
+    double* spectrum = irSpectrum[slot];
+    zero(spectrum, kLongFftSize);
+    std::copy(prepared.spectrum.begin(), prepared.spectrum.end(), spectrum);
+    // The rate may have crossed to the other length while the file was being prepared.
+    if (prepared.fftSize != fftSize)
+        convertSpectrum(spectrum, prepared.fftSize, fftSize);
+    clearSlotBuffers(slot);
+    zero(inputBlockLeft, kLongFftSize);
+    zero(inputBlockRight, kLongFftSize);
+}
+
+void Drelk::convertSpectrum(double* spectrum, int fromSize, int toSize)
+{
+    if (fromSize == toSize)
+        return;
+    // Called under the change lock, so the audio transforms and this scratch are free.
+    double* time = slotConvolved[0];
+    fftAudio->inverseScaled(fromSize, spectrum, time);
+    const int keep = toSize / 2;
+    zero(time + keep, kLongFftSize - keep);
+    fftAudio->forward(toSize, time, spectrum);
+    zero(time, kLongFftSize);
+}
+
+void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
+{
+    if (sampleFrames <= 0)
+        return;
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+
+    // Values the interface thread writes without a lock are read once per call.
+    double volume[kNumSlots], panLeft[kNumSlots], panRight[kNumSlots], sign[kNumSlots];
+    double highpassTarget[kNumSlots], lowpassTarget[kNumSlots];
+    int delayCount[kNumSlots];
+    for (int s = 0; s < kNumSlots; ++s) {
+        volume[s] = currentValues[kVolume + s];
+        panLeft[s] = panGainLeft[s];
+        panRight[s] = panGainRight[s];
+        sign[s] = double(phaseSign[s]) * double(soloGate[s]);
+        highpassTarget[s] = highpassCutoff[s];
+        lowpassTarget[s] = lowpassCutoff[s];
+        delayCount[s] = delaySamples[s];
+        inputCode[s] = (useLeftInput[s] + rightInputCode[s]) * slotEnabled[s];
+    }
+    const double gain = kOutputScale * double(currentValues[kLiveOutput]);
+    const bool on = effectOn != 0;
+    const int k = blockSize;
+
+    for (int i = 0; i < sampleFrames; ++i) {
+        for (int s = 0; s < kNumSlots; ++s) {
+            smoothedVolume[s] = float(kSmoothingKeep * smoothedVolume[s] + kSmoothingTake * volume[s]);
+            smoothedHighpass[s] = float(kSmoothingKeep * smoothedHighpass[s] + kSmoothingTake * highpassTarget[s]);
+            smoothedLowpass[s] = float(kSmoothingKeep * smoothedLowpass[s] + kSmoothingTake * lowpassTarget[s]);
+        }
+        const float xLeft = inLeft[i];
+        const float xRight = inRight[i];
+        if (!on) {
+            outLeft[i] = xLeft;
+            outRight[i] = xRight;
+            continue;
+        }
+        // One non-finite host sample would stay in every tail and filter for good.
+        inputBlockLeft[blockPosition] = std::isfinite(xLeft) ? double(xLeft) : 0.0;
+        inputBlockRight[blockPosition] = std::isfinite(xRight) ? double(xRight) : 0.0;
+
+        double left = 0.0, right = 0.0;
+        for (int s = 0; s < kNumSlots; ++s) {
+            const double slotOut = delayLine[s][delayPosition[s]] * smoothedVolume[s] * sign[s];
+            left += panLeft[s] * slotOut;
+            right += panRight[s] * slotOut;
+        }
+        outLeft[i] = float(gain * left);
+        outRight[i] = float(gain * right);
+
+        for (int s = 0; s < kNumSlots; ++s) {
+            delayLine[s][delayPosition[s]] = outputBlock[s][blockPosition];
+            if (++delayPosition[s] >= delayCount[s])
+                delayPosition[s] = 0;
+        }
+        if (blockPosition >= k - 1)
+            blockStep();
+        if (++blockPosition >= k)
+            blockPosition = 0;
+    }
+}
+
+void Drelk::blockStep()
+{
+    bool anyEnabled = false, leftUsed = false, rightUsed = false;
+    for (int s = 0; s < kNumSlots; ++s) {
+        anyEnabled |= inputCode[s] != 0;
+        leftUsed |= inputCode[s] == 1;
+        rightUsed |= inputCode[s] == 2;
+    }
+    if (!anyEnabled)
+        return;
+    const int n = fftSize;
+    const int h = halfSize;
+    const int k = blockSize;
+    if (leftUsed)
+        fftAudio->forward(n, inputBlockLeft, inputSpectrumLeft);
+    if (rightUsed)
+        fftAudio->forward(n, inputBlockRight, inputSpectrumRight);
+
+    const double rate = sampleRate;
+    for (int s = 0; s < kNumSlots; ++s) {
+        if (inputCode[s] == 0)
+            continue;
+        const double* __restrict x = inputCode[s] == 1 ? inputSpectrumLeft : inputSpectrumRight;
+        const double* __restrict ir = irSpectrum[s];
+        double* __restrict p = slotProduct[s];
+        p[0] = ir[0] * x[0];
+        p[h] = ir[h] * x[h];
+        for (int b = 1; b < h; ++b) {
+            p[b] = ir[b] * x[b] - ir[h + b] * x[h + b];
+            p[h + b] = x[h + b] * ir[b] + ir[h + b] * x[b];
+        }
+        double* __restrict convolved = slotConvolved[s];
+        fftAudio->inverseScaled(n, p, convolved);
+
+        double* __restrict out = outputBlock[s];
+        double* __restrict tail = overlapTail[s];
+        const bool lowpass = lowpassOn[s] != 0;
+        const bool highpass = highpassOn[s] != 0;
+        const double lowCut = smoothedLowpass[s];
+        const double highCut = smoothedHighpass[s];
+        for (int i = 0; i < k; ++i) {
+            double sample = tail[i] + convolved[i];
+            if (lowpass)
+                processLowpass(lowCut, kSlotFilterQ, rate, lowpassFilters[s], sample);
+            if (highpass)
+                processHighpass(highCut, kSlotFilterQ, rate, highpassFilters[s], sample);
+            out[i] = sample;
+        }
+        for (int i = k; i < n; ++i)
+            tail[i - k] = convolved[i] + tail[i];
+    }
+}
+
+} // namespace drelk

@@ -1,0 +1,294 @@
+// Fixed-length transform of real data into a packed spectrum and back.
+//
+// Packed layout for N samples x[0..N-1]:
+//   f[k]       = sum x[n] cos(2 pi k n / N)   for k = 0..N/2 (f[N/2] is the Nyquist term)
+//   f[N/2 + k] = sum x[n] sin(2 pi k n / N)   for k = 1..N/2-1
+// so f[N/2 + k] is minus the imaginary part of bin k of the usual transform; two spectra in
+// this layout multiply with the ordinary complex product of (f[k], f[N/2 + k]) pairs.
+//
+// Each length is its own instantiation: every table size and loop bound is a compile-time
+// constant, so the stage loops unroll and vectorise. No allocation after construction, no
+// sine or cosine during a transform.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace drelk {
+
+// An owned array with its element count.
+template <typename T> struct FftArray {
+    T* data = nullptr;
+    int length = 0;
+
+    FftArray() = default;
+    FftArray(const FftArray&) = delete;
+    FftArray& operator=(const FftArray&) = delete;
+    ~FftArray() { release(); }
+
+    void allocate(int count)
+    {
+        release();
+        data = new T[static_cast<size_t>(count)]();
+        length = count;
+    }
+    void release()
+    {
+        delete[] data;
+        data = nullptr;
+        length = 0;
+    }
+    T& operator[](int i) { return data[i]; }
+    const T& operator[](int i) const { return data[i]; }
+};
+
+constexpr double kHalfSqrt2 = 0.7071067811865476;
+constexpr double kPi = 3.14159265358979323846;
+
+template <int Log2> class RealFft {
+public:
+    static constexpr int kSize = 1 << Log2;
+    static constexpr int kQuarter = kSize / 4;
+    static_assert(Log2 >= 3, "the two fixed stages need at least 8 points");
+
+    RealFft()
+    {
+        buffer.allocate(kSize);
+        bitReverse.allocate(kQuarter);
+        cosine.allocate(kQuarter);
+        // The stages read their angles in order from these; the values are the cosine
+        // table's own entries, only laid out per stage so that the loops run contiguously.
+        stageCos.allocate(kSize / 2);
+        stageSin.allocate(kSize / 2);
+
+        bitReverse[0] = 0;
+        for (int i = 1; i < kQuarter; ++i) {
+            int v = 4 * i;
+            int r = 0;
+            for (int b = 0; b < Log2; ++b) {
+                r = (r << 1) + (v & 1);
+                v >>= 1;
+            }
+            bitReverse[i] = r;
+        }
+        const double step = kPi / static_cast<double>(kSize / 2);
+        for (int i = 0; i < kQuarter; ++i)
+            cosine[i] = std::cos(step * i);
+        for (int h = 4; h <= kQuarter; h *= 2) {
+            const int t = kQuarter / h;
+            for (int i = 1; i < h; ++i) {
+                stageCos[h + i] = cosine[i * t];
+                stageSin[h + i] = cosine[(h - i) * t];
+            }
+        }
+    }
+
+    ~RealFft()
+    {
+        stageSin.release();
+        stageCos.release();
+        cosine.release();
+        bitReverse.release();
+        buffer.release();
+    }
+
+    RealFft(const RealFft&) = delete;
+    RealFft& operator=(const RealFft&) = delete;
+
+    // x, f and the instance's work array must be three different arrays; x is not changed.
+    void forward(const double* x, double* f)
+    {
+        constexpr int stages = Log2 - 1;
+        double* d = (stages % 2 == 1) ? f : buffer.data;
+        double* other = (d == f) ? buffer.data : f;
+        firstForwardStage(x, d);
+        double* s = d;
+        d = other;
+        forwardStage8(s, d);
+        for (int h = 4; h <= kQuarter; h *= 2) {
+            std::swap(s, d);
+            forwardStage(h, s, d);
+        }
+    }
+
+    // Unscaled: inverse(forward(x)) is N x. f is not changed.
+    void inverse(const double* f, double* x)
+    {
+        constexpr int generalStages = Log2 - 3;
+        // The last stage scatters into x, so the one before it must write the work array.
+        double* d = (generalStages % 2 == 0) ? buffer.data : x;
+        double* other = (d == x) ? buffer.data : x;
+        const double* s = f;
+        for (int h = kQuarter; h >= 4; h /= 2) {
+            inverseStage(h, s, d);
+            s = d;
+            std::swap(d, other);
+        }
+        inverseStage8(s, d);
+        lastInverseStage(d, x);
+    }
+
+    void rescale(double* x) const
+    {
+        constexpr double scale = 1.0 / kSize;
+        for (int i = 0; i < kSize; ++i)
+            x[i] *= scale;
+    }
+
+    const FftArray<int>& bitReverseTable() const { return bitReverse; }
+    const FftArray<double>& cosineTable() const { return cosine; }
+
+private:
+    void firstForwardStage(const double* __restrict x, double* __restrict d) const
+    {
+        constexpr int q = kQuarter;
+        for (int c = 0; c < kSize; c += 4) {
+            const int r = bitReverse[c / 4];
+            const double a0 = x[r], a1 = x[r + 2 * q], a2 = x[r + q], a3 = x[r + 3 * q];
+            d[c + 1] = a0 - a1;
+            d[c + 3] = a2 - a3;
+            d[c] = (a0 + a1) + (a2 + a3);
+            d[c + 2] = (a0 + a1) - (a2 + a3);
+        }
+    }
+
+    static void forwardStage8(const double* __restrict src, double* __restrict dst)
+    {
+        for (int g = 0; g < kSize; g += 8) {
+            const double* s = src + g;
+            double* d = dst + g;
+            d[0] = s[0] + s[4];
+            d[4] = s[0] - s[4];
+            d[2] = s[2];
+            d[6] = s[6];
+            const double v = (s[5] - s[7]) * kHalfSqrt2;
+            d[1] = s[1] + v;
+            d[3] = s[1] - v;
+            const double w = (s[5] + s[7]) * kHalfSqrt2;
+            d[5] = w + s[3];
+            d[7] = w - s[3];
+        }
+    }
+
+    void forwardStage(int h, const double* __restrict src, double* __restrict dst) const
+    {
+        const double* __restrict cs = stageCos.data + h;
+        const double* __restrict sn = stageSin.data + h;
+        for (int g = 0; g < kSize; g += 4 * h) {
+            const double* __restrict s = src + g;
+            double* __restrict d = dst + g;
+            d[0] = s[0] + s[2 * h];
+            d[2 * h] = s[0] - s[2 * h];
+            d[h] = s[h];
+            d[3 * h] = s[3 * h];
+            for (int i = 1; i < h; ++i) {
+                const double u = s[2 * h + i] * cs[i] - s[3 * h + i] * sn[i];
+                const double w = s[2 * h + i] * sn[i] + s[3 * h + i] * cs[i];
+                d[i] = s[i] + u;
+                d[2 * h - i] = s[i] - u;
+                d[2 * h + i] = w + s[h + i];
+                d[4 * h - i] = w - s[h + i];
+            }
+        }
+    }
+
+    void inverseStage(int h, const double* __restrict src, double* __restrict dst) const
+    {
+        const double* __restrict cs = stageCos.data + h;
+        const double* __restrict sn = stageSin.data + h;
+        for (int g = 0; g < kSize; g += 4 * h) {
+            const double* __restrict s = src + g;
+            double* __restrict d = dst + g;
+            d[0] = s[0] + s[2 * h];
+            d[2 * h] = s[0] - s[2 * h];
+            d[h] = 2.0 * s[h];
+            d[3 * h] = 2.0 * s[3 * h];
+            for (int i = 1; i < h; ++i) {
+                const double vr = s[i] - s[2 * h - i];
+                const double vi = s[2 * h + i] + s[4 * h - i];
+                d[i] = s[i] + s[2 * h - i];
+                d[h + i] = s[2 * h + i] - s[4 * h - i];
+                d[2 * h + i] = vr * cs[i] + vi * sn[i];
+                d[3 * h + i] = vi * cs[i] - vr * sn[i];
+            }
+        }
+    }
+
+    static void inverseStage8(const double* __restrict src, double* __restrict dst)
+    {
+        for (int g = 0; g < kSize; g += 8) {
+            const double* s = src + g;
+            double* d = dst + g;
+            d[0] = s[0] + s[4];
+            d[4] = s[0] - s[4];
+            d[2] = 2.0 * s[2];
+            d[6] = 2.0 * s[6];
+            d[1] = s[1] + s[3];
+            d[3] = s[5] - s[7];
+            const double vr = s[1] - s[3];
+            const double vi = s[5] + s[7];
+            d[5] = (vr + vi) * kHalfSqrt2;
+            d[7] = (vi - vr) * kHalfSqrt2;
+        }
+    }
+
+    void lastInverseStage(const double* __restrict s, double* __restrict x) const
+    {
+        constexpr int q = kQuarter;
+        for (int c = 0; c < kSize; c += 4) {
+            const int r = bitReverse[c / 4];
+            const double b0 = s[c] + s[c + 2];
+            const double b2 = s[c] - s[c + 2];
+            const double b1 = 2.0 * s[c + 1];
+            const double b3 = 2.0 * s[c + 3];
+            x[r] = b0 + b1;
+            x[r + 2 * q] = b0 - b1;
+            x[r + q] = b2 + b3;
+            x[r + 3 * q] = b2 - b3;
+        }
+    }
+
+    FftArray<double> buffer;
+    FftArray<int> bitReverse;
+    FftArray<double> cosine;
+    FftArray<double> stageCos;
+    FftArray<double> stageSin;
+};
+
+using RealFft2048 = RealFft<11>;
+using RealFft4096 = RealFft<12>;
+
+// The transform length for a host rate: the longer one from 50000 Hz on.
+constexpr int kShortFftSize = 2048;
+constexpr int kLongFftSize = 4096;
+constexpr float kLongFftRate = 50000.0f;
+inline int fftSizeForRate(float rate) { return rate < kLongFftRate ? kShortFftSize : kLongFftSize; }
+
+// Both lengths side by side, dispatched on the length in use.
+struct RealFftPair {
+    RealFft2048 short2048;
+    RealFft4096 long4096;
+
+    void forward(int n, const double* x, double* f)
+    {
+        if (n == kLongFftSize)
+            long4096.forward(x, f);
+        else
+            short2048.forward(x, f);
+    }
+    // Inverse followed by the 1/N scaling.
+    void inverseScaled(int n, const double* f, double* x)
+    {
+        if (n == kLongFftSize) {
+            long4096.inverse(f, x);
+            long4096.rescale(x);
+        } else {
+            short2048.inverse(f, x);
+            short2048.rescale(x);
+        }
+    }
+};
+
+} // namespace drelk

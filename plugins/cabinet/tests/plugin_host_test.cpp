@@ -1,0 +1,122 @@
+// The built plug-in driven as a host drives it, through the binary interface only.
+#if defined(CABINET_HAVE_PLUGIN_LOADER)
+
+#include "plugin_loader.h"
+#include "wav_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace drelk_test;
+using mirox::host::LoadedPlugin;
+
+namespace {
+
+constexpr int kRecordBytes = 6828;
+constexpr int kFolderOffset = 25;
+constexpr int kFileNameOffset = 6169;
+constexpr int kBypassOffset = 6700;
+
+std::vector<float> render(LoadedPlugin& plugin, int frames)
+{
+    const size_t count = static_cast<size_t>(frames);
+    std::vector<float> left(count, 0.0f), right(count, 0.0f), outL(count, 0.0f), outR(count, 0.0f);
+    for (int i = 0; i < frames; i += 997)
+        left[size_t(i)] = 0.5f; // a click train
+    for (int i = 0; i < frames; ++i)
+        right[size_t(i)] = float(0.2 * std::sin(i * 0.07));
+    for (int start = 0; start < frames; start += 256) {
+        float* in[2] = {left.data() + start, right.data() + start};
+        float* out[2] = {outL.data() + start, outR.data() + start};
+        plugin.process(in, out, std::min(256, frames - start));
+    }
+    outL.insert(outL.end(), outR.begin(), outR.end());
+    return outL;
+}
+
+std::unique_ptr<LoadedPlugin> loadCabinet()
+{
+    std::string error;
+    auto plugin = LoadedPlugin::load(CABINET_PLUGIN_PATH, {}, &error);
+    EXPECT_TRUE(plugin) << error;
+    if (plugin) {
+        plugin->setSampleRate(48000.0f);
+        plugin->setBlockSize(256);
+        plugin->resume();
+    }
+    return plugin;
+}
+
+} // namespace
+
+TEST(CabinetPlugin, IdentityThroughTheBinaryInterface)
+{
+    auto plugin = loadCabinet();
+    ASSERT_TRUE(plugin);
+    EXPECT_EQ(plugin->effectName(), "Vardel_Drelk2_Rev1");
+    EXPECT_EQ(plugin->productString(), "Vardel_Drel2_Rev1");
+    EXPECT_EQ(plugin->vendorString(), "Mirox Plugins");
+    EXPECT_EQ(plugin->vendorVersion(), 2000);
+    EXPECT_EQ(plugin->uniqueIdText(), "DRK2");
+    EXPECT_EQ(plugin->effect()->numParams, 86);
+    EXPECT_EQ(plugin->effect()->numInputs, 2);
+    EXPECT_EQ(plugin->parameterName(56), "Previous cab1");
+    EXPECT_EQ(plugin->getChunk(false).size(), 68280u);
+    EXPECT_EQ(plugin->getChunk(true).size(), 6828u);
+}
+
+TEST(CabinetPlugin, BankChunkRestoresTheSoundInAFreshInstance)
+{
+    TempFolder folder;
+    WavSpec spec;
+    spec.bits = 24;
+    spec.rate = 44100; // resampled to the host's 48000 on every load
+    spec.channels = 2;
+    std::vector<double> ir;
+    for (int i = 0; i < 900; ++i) {
+        ir.push_back(std::exp(-i / 60.0) * std::cos(i * 0.3));
+        ir.push_back(0.1);
+    }
+    writeFile(folder.file("a.wav"), makeWav(spec, ir));
+    writeFile(folder.file("b.wav"), makeWav(spec, std::vector<double>(ir.rbegin(), ir.rend())));
+
+    auto first = loadCabinet();
+    ASSERT_TRUE(first);
+    first->setProgram(2);
+    std::vector<unsigned char> record = first->getChunk(true);
+    ASSERT_EQ(record.size(), size_t(kRecordBytes));
+    const std::string dir = folder.path();
+    const char* names[2] = {"a.wav", "b.wav"};
+    for (int s = 0; s < 2; ++s) {
+        std::memcpy(record.data() + kFolderOffset + 1024 * s, dir.c_str(), dir.size() + 1);
+        std::memcpy(record.data() + kFileNameOffset + 64 * s, names[s], std::strlen(names[s]) + 1);
+        const float on = 1.0f;
+        std::memcpy(record.data() + kBypassOffset + 4 * s, &on, 4);
+    }
+    ASSERT_EQ(first->setChunk(record, true), 1);
+    first->setParameter(12 + 1, 0.9f);   // Pan2
+    first->setParameter(68 + 1, 1.0f);   // slot 2 on the right input
+    first->setParameter(80, 0.6f);       // 256-sample blocks
+    first->setParameter(42, 0.3f);       // Delay1
+    const std::vector<unsigned char> bank = first->getChunk(false);
+    first->setProgram(2);
+    const std::vector<float> expected = render(*first, 48000);
+
+    auto second = loadCabinet();
+    ASSERT_TRUE(second);
+    second->setProgram(2);
+    ASSERT_EQ(second->setChunk(bank, false), 1);
+    const std::vector<float> got = render(*second, 48000);
+    ASSERT_EQ(got.size(), expected.size());
+    double energy = 0.0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_NEAR(got[i], expected[i], 1e-6) << i;
+        energy += double(got[i]) * got[i];
+    }
+    EXPECT_GT(energy, 0.1); // the slots play
+}
+
+#endif

@@ -1,0 +1,122 @@
+#include "real_fft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace drelk;
+
+namespace {
+
+// The packed layout computed straight from its definition.
+std::vector<double> referenceSpectrum(const std::vector<double>& x)
+{
+    const int n = int(x.size());
+    std::vector<double> f(size_t(n), 0.0);
+    for (int k = 0; k <= n / 2; ++k) {
+        long double re = 0, im = 0;
+        for (int t = 0; t < n; ++t) {
+            const long double angle = 2.0L * 3.14159265358979323846264338L * ((long long)k * t % n) / n;
+            re += x[size_t(t)] * std::cos(angle);
+            im += x[size_t(t)] * std::sin(angle);
+        }
+        f[size_t(k)] = double(re);
+        if (k > 0 && k < n / 2)
+            f[size_t(n / 2 + k)] = double(im);
+    }
+    return f;
+}
+
+std::vector<double> noise(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> x(static_cast<size_t>(n));
+    for (double& v : x)
+        v = dist(gen);
+    return x;
+}
+
+template <typename Fft> void expectRoundTrip(unsigned seed)
+{
+    Fft fft;
+    const auto x = noise(Fft::kSize, seed);
+    std::vector<double> f(x.size()), y(x.size());
+    fft.forward(x.data(), f.data());
+    fft.inverse(f.data(), y.data());
+    fft.rescale(y.data());
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(y[i], x[i], 1e-12) << i;
+}
+
+template <typename Fft> void expectMatchesDefinition(unsigned seed)
+{
+    Fft fft;
+    const auto x = noise(Fft::kSize, seed);
+    std::vector<double> f(x.size());
+    fft.forward(x.data(), f.data());
+    const auto ref = referenceSpectrum(x);
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(f[i], ref[i], 1e-9) << i;
+}
+
+} // namespace
+
+TEST(RealFft, UnitImpulseAtOneGivesThePackedLayout)
+{
+    RealFft<3> fft;
+    const double x[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+    double f[8];
+    fft.forward(x, f);
+    const double expected[8] = {1, 0.7071067811865476, 0, -0.7071067811865476, -1, 0.7071067811865476, 1,
+                                0.7071067811865476};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(f[i], expected[i], 1e-15) << i;
+}
+
+TEST(RealFft, ConstantBlockHasOnlyTheSum)
+{
+    RealFft2048 fft;
+    std::vector<double> x(2048, 1.0), f(2048);
+    fft.forward(x.data(), f.data());
+    EXPECT_DOUBLE_EQ(f[0], 2048.0);
+    for (int i = 1; i < 2048; ++i)
+        ASSERT_NEAR(f[size_t(i)], 0.0, 1e-10) << i;
+}
+
+TEST(RealFft, BitReverseTable)
+{
+    RealFft2048 fft;
+    EXPECT_EQ(fft.bitReverseTable()[0], 0);
+    EXPECT_EQ(fft.bitReverseTable()[1], 256);
+    EXPECT_EQ(fft.bitReverseTable()[2], 128);
+    EXPECT_EQ(fft.bitReverseTable()[3], 384);
+    EXPECT_DOUBLE_EQ(fft.cosineTable()[0], 1.0);
+    EXPECT_EQ(fft.cosineTable().length, 512);
+}
+
+TEST(RealFft, RoundTripBothLengths)
+{
+    expectRoundTrip<RealFft2048>(1);
+    expectRoundTrip<RealFft4096>(2);
+    expectRoundTrip<RealFft<3>>(3);
+}
+
+TEST(RealFft, ForwardMatchesTheDefinition)
+{
+    expectMatchesDefinition<RealFft<5>>(4);
+    expectMatchesDefinition<RealFft2048>(5);
+}
+
+TEST(RealFft, InverseIsUnscaled)
+{
+    RealFft4096 fft;
+    std::vector<double> x(4096, 0.0), f(4096), y(4096);
+    x[7] = 1.0;
+    fft.forward(x.data(), f.data());
+    fft.inverse(f.data(), y.data());
+    EXPECT_NEAR(y[7], 4096.0, 1e-9);
+    EXPECT_NEAR(y[8], 0.0, 1e-9);
+}
