@@ -130,7 +130,7 @@ void VSTCALLBACK processReplacingEntry(AEffect* e, float** inputs, float** outpu
         return;
     }
     {
-        DenormalGuard denormals;
+        [[maybe_unused]] DenormalGuard denormals;
         fx->processReplacing(inputs, outputs, frames);
     }
     fx->changeLock().unlock();

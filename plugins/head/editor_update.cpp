@@ -1,8 +1,13 @@
 #include "editor_update.h"
 
+#include "gui_editor.h"
+
 namespace head {
 
-// Until the skinned editor exists, the editor object has no controls to update.
-void updateEditorParameter(AEffEditor*, VstInt32, float) {}
+void updateEditorParameter(AEffEditor* editor, VstInt32 index, float value)
+{
+    if (editor)
+        static_cast<AEffGUIEditor*>(editor)->setParameter(index, value);
+}
 
 } // namespace head

@@ -1,5 +1,6 @@
 #include "pelvo.h"
 
+#include "sd_editor.h"
 #include "vendor_string.h"
 
 #include <cfloat>
@@ -46,7 +47,7 @@ Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
     setNumInputs(kNumChannels);
     setNumOutputs(kNumChannels);
     setUniqueID(kUniqueId);
-    // The editor object is created here.
+    editor = new SDEditor(this);
     const double stageRate = static_cast<double>(oversamplingFactor) * sampleRate;
     for (HeadSideState& s : sides)
         s.setUpStages(stageRate);

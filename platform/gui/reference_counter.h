@@ -1,0 +1,24 @@
+// Shared ownership as the editors expect it: a new object holds one reference, remember()
+// adds one, forget() drops one and deletes the object when none is left.
+#pragma once
+
+#include <atomic>
+
+class CReferenceCounter {
+public:
+    CReferenceCounter() = default;
+    CReferenceCounter(const CReferenceCounter&) = delete;
+    CReferenceCounter& operator=(const CReferenceCounter&) = delete;
+    virtual ~CReferenceCounter() = default;
+
+    void remember() { references.fetch_add(1, std::memory_order_relaxed); }
+    void forget()
+    {
+        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    int getNbReference() const { return references.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> references{1};
+};

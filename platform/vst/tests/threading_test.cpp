@@ -1,0 +1,190 @@
+// Heavy changes from a second thread against a running audio thread: no block may see a
+// change half done, the output stays finite, and the audio thread never waits for a change.
+#include "fixture_support.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using mirox::host::LoadedPlugin;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr VstInt32 kBlock = 64;
+constexpr std::chrono::microseconds kPauseBetweenChanges{100};
+constexpr std::chrono::microseconds kPauseBetweenBlocks{20};
+constexpr float kRates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f};
+
+struct AudioReport {
+    long blocks = 0;
+    long silentBlocks = 0;
+    long nonFiniteSamples = 0;
+    double longestBlockMs = 0.0;
+};
+
+// Runs blocks on its own thread until stopped. The input is a steady tone, so a silent
+// block can only be one the layer skipped.
+class AudioThread {
+public:
+    explicit AudioThread(LoadedPlugin& p) : plugin(p)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < kBlock; ++n)
+                in[c][n] = 0.25f + 0.25f * std::sin(0.05f * static_cast<float>(n));
+        worker = std::thread([this] { run(); });
+        while (!started.load())
+            std::this_thread::yield();
+    }
+    AudioReport stop()
+    {
+        done = true;
+        worker.join();
+        // For the log: how often the audio thread met a change in progress.
+        std::printf("  blocks %ld, skipped during a change %ld, longest %.3f ms\n", report.blocks,
+                    report.silentBlocks, report.longestBlockMs);
+        return report;
+    }
+
+private:
+    void run()
+    {
+        float* ins[2] = {in[0], in[1]};
+        float* outs[2] = {out[0], out[1]};
+        while (!done.load()) {
+            const auto before = Clock::now();
+            plugin.process(ins, outs, kBlock);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            report.longestBlockMs = std::max(report.longestBlockMs, ms);
+            ++report.blocks;
+            bool silent = true;
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < kBlock; ++n) {
+                    if (!std::isfinite(out[c][n]))
+                        ++report.nonFiniteSamples;
+                    silent = silent && out[c][n] == 0.0f;
+                }
+            if (silent)
+                ++report.silentBlocks;
+            started = true;
+            // A host leaves time between blocks; without it a waiting change could starve.
+            std::this_thread::sleep_for(kPauseBetweenBlocks);
+        }
+    }
+
+    LoadedPlugin& plugin;
+    float in[2][kBlock];
+    float out[2][kBlock];
+    std::atomic<bool> done{false};
+    std::atomic<bool> started{false};
+    AudioReport report;
+    std::thread worker;
+};
+
+// The other thread's work: every kind of heavy change and plain value writes, in turn.
+void hammer(LoadedPlugin& plugin, int rounds, VstInt32 numParams)
+{
+    const auto bank = plugin.getChunk(false);
+    const auto preset = plugin.getChunk(true);
+    unsigned seed = 1;
+    for (int r = 0; r < rounds; ++r) {
+        seed = seed * 1103515245u + 12345u;
+        const float value = static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+        switch (r % 5) {
+        case 0:
+            plugin.setSampleRate(kRates[(r / 5) % 4]);
+            break;
+        case 1:
+            plugin.setProgram(static_cast<VstInt32>(seed % static_cast<unsigned>(plugin.effect()->numPrograms)));
+            break;
+        case 2:
+            plugin.setChunk(preset, true);
+            break;
+        case 3:
+            plugin.setChunk(bank, false);
+            break;
+        default:
+            plugin.setParameter(static_cast<VstInt32>(seed % static_cast<unsigned>(numParams)), value);
+            break;
+        }
+        // Let whole blocks run between changes too, so that they meet plain value writes
+        // and freshly changed state, not only a held lock.
+        std::this_thread::sleep_for(kPauseBetweenChanges);
+    }
+}
+
+std::unique_ptr<LoadedPlugin> loadPlugin(const char* path)
+{
+    std::string error;
+    auto plugin = LoadedPlugin::load(path, {}, &error);
+    EXPECT_TRUE(plugin) << error;
+    if (plugin) {
+        plugin->setSampleRate(44100.0f);
+        plugin->setBlockSize(kBlock);
+        plugin->resume();
+    }
+    return plugin;
+}
+
+TEST(Threading, FixtureChangesNeverTearAHalfDoneState)
+{
+    auto plugin = loadPlugin(fixture_facts::kPath);
+    ASSERT_TRUE(plugin);
+    AudioThread audio(*plugin);
+    hammer(*plugin, 400, fixture_facts::kNumParams);
+    const AudioReport report = audio.stop();
+    EXPECT_GT(report.blocks, 0);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+}
+
+TEST(Threading, AudioNeverWaitsForASlowChange)
+{
+    constexpr int kSlowLoads = 4;
+    constexpr int kSlowLoadMs = 50;
+    // A block that waited for the lock would take most of a slow load; one that did not
+    // takes microseconds. Half a load leaves room for a busy machine.
+    constexpr double kLongestAllowedMs = kSlowLoadMs / 2.0;
+
+    auto plugin = loadPlugin(fixture_facts::kPath);
+    ASSERT_TRUE(plugin);
+    auto slowPreset = plugin->getChunk(true);
+    ASSERT_EQ(slowPreset.size(), fixture_facts::kProgramRecordSize);
+    slowPreset[fixture_facts::kFlagsOffset] |= fixture_facts::kSlowLoadFlag;
+
+    AudioThread audio(*plugin);
+    const auto start = Clock::now();
+    for (int k = 0; k < kSlowLoads; ++k)
+        EXPECT_EQ(plugin->setChunk(slowPreset, true), 1);
+    const double changeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const AudioReport report = audio.stop();
+
+    EXPECT_GE(changeMs, kSlowLoads * kSlowLoadMs * 0.9);
+    EXPECT_LT(report.longestBlockMs, kLongestAllowedMs);
+    // The blocks that ran meanwhile were skipped with silence, not interleaved.
+    EXPECT_GT(report.silentBlocks, 0);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+}
+
+TEST(Threading, HeadChangesNeverTearAHalfDoneState)
+{
+#if defined(HEAD_PLUGIN_PATH)
+    constexpr VstInt32 kHeadParams = 15;
+    auto plugin = loadPlugin(HEAD_PLUGIN_PATH);
+    ASSERT_TRUE(plugin);
+    ASSERT_EQ(plugin->effect()->numParams, kHeadParams);
+    AudioThread audio(*plugin);
+    hammer(*plugin, 400, kHeadParams);
+    const AudioReport report = audio.stop();
+    EXPECT_GT(report.blocks, 0);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+#else
+    GTEST_SKIP() << "the head plug-in is not part of this build";
+#endif
+}
+
+} // namespace
