@@ -2,7 +2,7 @@
 # Installs every Debian 12 package the build, the tests and the Windows cross builds need.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libpng-dev zlib1g-dev libx11-dev
   clang libclang-rt-14-dev
