@@ -21,7 +21,11 @@ void put32(Bytes& b, std::uint32_t v)
         b.push_back((v >> (8 * i)) & 0xFF);
 }
 
-void putId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void putId(Bytes& b, const char* id)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(id[i]));
+}
 
 Bytes chunk(const char* id, const Bytes& body)
 {
