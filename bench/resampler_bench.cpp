@@ -1,56 +1,45 @@
 // The oversampling path alone: up through 1 to 3 half-band stages and straight back down.
 #include "bench_support.h"
-#include "half_band_resampler.h"
+#include "head_side_state.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
+// The head's own resampler records, run without the amp model between them.
 struct Cascade {
-    HalfBandResampler6 up1, down1;
-    HalfBandResampler4 up2, down2;
-    HalfBandResampler2 up3, down3;
+    head::HeadSideState side;
 
     Cascade()
     {
-        up1.clear();
-        down1.clear();
-        up2.clear();
-        down2.clear();
-        up3.clear();
-        down3.clear();
-        up1.loadCoefficients(HalfBandCoefficients::sixSections);
-        down1.loadCoefficients(HalfBandCoefficients::sixSections);
-        up2.loadCoefficients(HalfBandCoefficients::fourSections);
-        down2.loadCoefficients(HalfBandCoefficients::fourSections);
-        up3.loadCoefficients(HalfBandCoefficients::twoSections);
-        down3.loadCoefficients(HalfBandCoefficients::twoSections);
+        side.clearResamplers();
+        side.loadResamplers();
     }
 
     float stage3(float w)
     {
         float e, f;
-        up3.upsample(w, e, f);
-        return down3.downsample(e, f);
+        side.stage3Up.upsample(w, e, f);
+        return side.stage3Down.downsample(e, f);
     }
     template <int Factor> float stage2(float u)
     {
         float c, d;
-        up2.upsample(u, c, d);
+        side.stage2Up.upsample(u, c, d);
         if constexpr (Factor == 4)
-            return down2.downsample(c, d);
+            return side.stage2Down.downsample(c, d);
         else
-            return down2.downsample(stage3(c), stage3(d));
+            return side.stage2Down.downsample(stage3(c), stage3(d));
     }
     template <int Factor> float run(float x)
     {
         float a, b;
-        up1.upsample(x, a, b);
+        side.stage1Up.upsample(x, a, b);
         if constexpr (Factor == 2)
-            return down1.downsample(a, b);
+            return side.stage1Down.downsample(a, b);
         else
-            return down1.downsample(stage2<Factor>(a), stage2<Factor>(b));
+            return side.stage1Down.downsample(stage2<Factor>(a), stage2<Factor>(b));
     }
 };
 
