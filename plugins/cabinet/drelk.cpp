@@ -123,8 +123,11 @@ void Drelk::getParameterDisplay(int index, char* text)
     context.highpassCutoff = highpassCutoff[familySlot];
     context.lowpassCutoff = lowpassCutoff[familySlot];
     context.delaySamples = delaySamples[familySlot];
-    context.blockSizeFloat = blockSizeFloat;
-    context.sampleRate = sampleRate;
+    // The host's interface thread asks for texts while another thread may be changing the
+    // rate or the block size: these two are written untorn for this unlocked read (a lock
+    // here could make the audio thread skip a block for a text).
+    context.blockSizeFloat = loadRelaxed(blockSizeFloat);
+    context.sampleRate = loadRelaxed(sampleRate);
     formatDisplay(index, currentValues[live], context, text);
 }
 

@@ -41,7 +41,8 @@ void Drelk::setSampleRate(float rate)
     const int newSize = fftSizeForRate(rate);
     {
         ChangeGuard guard(changeLock());
-        sampleRate = rate;
+        // Untorn for the display texts, which read it without the lock.
+        storeRelaxed(sampleRate, rate);
         if (newSize == fftSize)
             return;
         // Spectra of one length mean nothing to the other: convert the loaded impulses.
@@ -65,7 +66,7 @@ void Drelk::resetEngine()
     {
         ChangeGuard guard(changeLock());
         blockSize = blockSizeFor(getParameter(kLatency));
-        blockSizeFloat = float(blockSize);
+        storeRelaxed(blockSizeFloat, float(blockSize)); // read by the display texts without the lock
         zero(inputBlockLeft, kLongFftSize);
         zero(inputBlockRight, kLongFftSize);
         for (int s = 0; s < kNumSlots; ++s)
@@ -85,7 +86,9 @@ void Drelk::resetEngine()
 
 void Drelk::loadImpulse(int slot, const char* path)
 {
-    const PreparedImpulse prepared = loader->prepare(path, sampleRate);
+    // Read without the lock: a rate change may come from another thread meanwhile, and the
+    // install converts to whatever length is current by then.
+    const PreparedImpulse prepared = loader->prepare(path, loadRelaxed(sampleRate));
     if (slot >= 1 && slot <= kNumSlots)
         installImpulse(slot - 1, prepared);
 }

@@ -1,0 +1,615 @@
+// The cabinet's loads against a running audio thread. Every heavy change (program and chunk
+// recall, a Latency reload, a Link copy, a rate change across the transform sizes) meets a
+// block only whole, and the file read that starts a load never holds a block up: the read,
+// resample and transform run before the change lock is taken, and only the install holds it.
+#include "cabinet_fixture.h"
+
+#if defined(CABINET_HAVE_PLUGIN_LOADER)
+#include "plugin_loader.h"
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace drelk;
+using namespace drelk_test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kBlock = 64;
+// A host leaves time between blocks; without it a change waiting for the lock could starve,
+// since the lock is not fair.
+constexpr std::chrono::microseconds kPauseBetweenBlocks{20};
+constexpr std::chrono::microseconds kPauseBetweenChanges{100};
+// One Latency value for each block size.
+constexpr float kLatencySteps[4] = {0.0f, 0.3f, 0.6f, 1.0f};
+
+// The bounds on one audio call while a slow load runs. A block of 64 samples costs tens of
+// microseconds here and up to a few milliseconds under ThreadSanitizer or a debug build; an
+// install holds the lock for a copy of one spectrum and the clearing of a few blocks, about
+// as long. The rest is room for a busy two-core machine to preempt the audio thread (or the
+// installing one) for a few of its time slices. A block that waited for the read would take
+// the whole read, which is made at least four times longer than the bound on the block.
+constexpr double kLongestLockWaitMs = 10.0;
+constexpr double kLongestBlockMs = 20.0;
+constexpr double kSlowReadAtLeastMs = 4.0 * kLongestBlockMs;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------------------------------
+// Impulse files
+
+// The small impulses the programs name: other rates than the host's (so every load
+// resamples, some across the transform sizes), several widths and channel counts.
+struct ImpulseSpec {
+    const char* name;
+    int rate;
+    int channels;
+    int bits;
+    int formatCode;
+    int frames;
+};
+constexpr ImpulseSpec kImpulses[] = {
+    {"room44.wav", 44100, 1, 16, 1, 700},  {"stereo48.wav", 48000, 2, 24, 1, 900},
+    {"float96.wav", 96000, 1, 32, 3, 1500}, {"quad22.wav", 22050, 4, 16, 1, 300},
+    {"wide88.wav", 88200, 6, 32, 1, 2500},
+};
+constexpr int kNumImpulses = int(sizeof(kImpulses) / sizeof(kImpulses[0]));
+// Named by programs but never written: a read that fails and silences its slot.
+constexpr char kMissingName[] = "absent.wav";
+
+void writeImpulses(const TempFolder& folder)
+{
+    for (const ImpulseSpec& f : kImpulses) {
+        WavSpec spec;
+        spec.rate = f.rate;
+        spec.channels = f.channels;
+        spec.bits = f.bits;
+        spec.formatCode = f.formatCode;
+        std::vector<double> samples;
+        for (int i = 0; i < f.frames; ++i)
+            for (int c = 0; c < f.channels; ++c)
+                samples.push_back(c == 0 ? 0.9 * std::exp(-i / (0.05 * f.frames)) * std::cos(0.3 * i + f.rate)
+                                         : 0.5);
+        writeFile(folder.file(f.name), makeWav(spec, samples));
+    }
+}
+
+std::vector<double> spectrumOf(const Drelk& fx, int slot)
+{
+    const double* s = fx.slotSpectrum(slot);
+    return std::vector<double>(s, s + fx.currentFftSize());
+}
+
+// The slow file: long and wide. The reader takes in every channel of every frame before the
+// loader keeps the first H samples of the first channel, so the read is long however short
+// the impulse in it is.
+constexpr int kSlowRate = 96000;
+constexpr int kSlowChannels = 8;
+constexpr int kSlowClickFrames = 400;
+// How long a read takes depends on the machine and the build (a sanitizer's bookkeeping,
+// and whether the allocator hands out fresh memory or pages it already has): the file
+// doubles in length from the first until the quicker of two loads takes twice the least the
+// slow tests need, or the last length is reached.
+constexpr int kSlowFirstSeconds = 2;
+constexpr int kSlowLastSeconds = 32;
+
+void writeSlowImpulse(const std::string& path, int seconds)
+{
+    WavSpec spec;
+    spec.rate = kSlowRate;
+    spec.channels = kSlowChannels;
+    spec.bits = 16;
+    const size_t frameBytes = size_t(kSlowChannels) * 2;
+    Bytes data(size_t(kSlowRate) * size_t(seconds) * frameBytes, 0);
+    for (int i = 0; i < kSlowClickFrames; ++i) {
+        const auto v = std::uint16_t(std::int16_t(std::lround(20000.0 * std::exp(-i / 50.0) * std::cos(0.2 * i))));
+        data[size_t(i) * frameBytes] = v & 0xFF;
+        data[size_t(i) * frameBytes + 1] = v >> 8;
+    }
+    writeFile(path, makeWav(spec, data));
+}
+
+struct SlowImpulse {
+    std::string path;
+    int seconds = 0;
+    double loadMs = 0.0;          // the quicker of two loads alone, on this machine
+    std::vector<double> spectrum; // what a load at 44100 Hz installs
+};
+
+// Made once for the whole run, removed at exit.
+const SlowImpulse& slowImpulse()
+{
+    static TempFolder folder;
+    static const SlowImpulse slow = [] {
+        SlowImpulse made;
+        made.path = folder.file("slow.wav");
+        Drelk probe(testHost);
+        for (made.seconds = kSlowFirstSeconds;; made.seconds *= 2) {
+            writeSlowImpulse(made.path, made.seconds);
+            made.loadMs = 0.0;
+            for (int k = 0; k < 2; ++k) {
+                const auto start = Clock::now();
+                probe.loadImpulse(1, made.path.c_str());
+                made.loadMs = k == 0 ? msSince(start) : std::min(made.loadMs, msSince(start));
+            }
+            if (made.loadMs >= 2.0 * kSlowReadAtLeastMs || made.seconds >= kSlowLastSeconds)
+                break;
+        }
+        made.spectrum = spectrumOf(probe, 0);
+        std::printf("  slow file: %d s of %d channels, one load alone %.1f ms\n", made.seconds, kSlowChannels,
+                    made.loadMs);
+        return made;
+    }();
+    return slow;
+}
+
+// ---------------------------------------------------------------------------------------
+// Program records
+
+void nameFile(CabProgramRecord& r, int slot, const std::string& folder, const char* name)
+{
+    storeField(r.folder[slot], folder.c_str(), folder.size());
+    storeField(r.fileName[slot], name, std::strlen(name));
+    r.bypass[slot] = 1.0f;
+}
+
+Bytes bytesOf(const CabProgramRecord* records, int count)
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(records);
+    return Bytes(first, first + size_t(count) * sizeof(CabProgramRecord));
+}
+
+// Ten programs that load something different each: files of every kind in varying slots, a
+// missing one, empty slots, every block size, and Link and Blend pairs that copy files and
+// forward values while the program is applied.
+std::vector<CabProgramRecord> stormBank(const std::string& folder)
+{
+    std::vector<CabProgramRecord> bank(kNumPrograms);
+    for (int p = 0; p < kNumPrograms; ++p) {
+        CabProgramRecord& r = bank[size_t(p)];
+        initProgramRecord(r);
+        for (int s = 0; s < kNumSlots; ++s) {
+            const int pick = (p + 2 * s) % (kNumImpulses + 2);
+            if (pick < kNumImpulses)
+                nameFile(r, s, folder, kImpulses[pick].name);
+            else if (pick == kNumImpulses)
+                nameFile(r, s, folder, kMissingName);
+            r.pan[s] = float((p + s) % 5) / 4.0f;
+            r.volume[s] = 0.3f + 0.1f * float(s);
+            r.channel[s] = float((p + s) % 2);
+            r.hpFreq[s] = float((p * 7 + s) % 4) / 8.0f;
+            r.lpFreq[s] = float((p * 3 + s) % 5) / 4.0f;
+            r.delay[s] = float((p + 3 * s) % 6) / 5.0f;
+            r.phase[s] = float(s % 2);
+        }
+        r.latency = kLatencySteps[p % 4];
+        r.link[p % 3] = float(p % 2);
+        r.blend[p % 2] = float((p / 2) % 2);
+        r.solo[p % kNumSlots] = float(p % 3 == 0);
+    }
+    return bank;
+}
+
+// ---------------------------------------------------------------------------------------
+// The audio thread
+
+struct AudioReport {
+    long blocks = 0;
+    long silentBlocks = 0;
+    long nonFiniteSamples = 0;
+    double longestBlockMs = 0.0;   // one whole call, including any wait for the lock
+    double longestWaitMs = 0.0;    // direct runs: the wait for the change lock alone
+    double longestSilenceMs = 0.0; // from the start of a run of silent blocks to the next sounding one
+};
+
+// One block of the audio thread; it may record its own findings (the lock wait).
+using BlockCall = std::function<void(float** inputs, float** outputs, int frames, AudioReport& report)>;
+
+// Runs blocks on its own thread until stopped. The input is a tone that never touches zero:
+// with the effect switched off (a straight copy) a silent block is one that was skipped.
+class AudioThread {
+public:
+    explicit AudioThread(BlockCall call) : block(std::move(call))
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < kBlock; ++n)
+                in[c][n] = 0.25f + 0.125f * std::sin(0.05f * float(n) + float(c));
+        worker = std::thread([this] { run(); });
+        while (!started.load())
+            std::this_thread::yield();
+    }
+    ~AudioThread()
+    {
+        if (worker.joinable())
+            stop();
+    }
+    AudioReport stop()
+    {
+        done = true;
+        worker.join();
+        std::printf("  blocks %ld, silent %ld, longest %.3f ms (lock wait %.3f ms, silence %.3f ms)\n",
+                    report.blocks, report.silentBlocks, report.longestBlockMs, report.longestWaitMs,
+                    report.longestSilenceMs);
+        return report;
+    }
+
+private:
+    void run()
+    {
+        float* ins[2] = {in[0], in[1]};
+        float* outs[2] = {out[0], out[1]};
+        bool inSilence = false;
+        Clock::time_point silenceStart;
+        while (!done.load()) {
+            const auto before = Clock::now();
+            block(ins, outs, kBlock, report);
+            report.longestBlockMs = std::max(report.longestBlockMs, msSince(before));
+            ++report.blocks;
+            bool silent = true;
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < kBlock; ++n) {
+                    if (!std::isfinite(out[c][n]))
+                        ++report.nonFiniteSamples;
+                    silent = silent && out[c][n] == 0.0f;
+                }
+            if (silent && !inSilence)
+                silenceStart = before;
+            if (!silent && inSilence)
+                report.longestSilenceMs = std::max(report.longestSilenceMs, msSince(silenceStart));
+            inSilence = silent;
+            if (silent)
+                ++report.silentBlocks;
+            started = true;
+            std::this_thread::sleep_for(kPauseBetweenBlocks);
+        }
+        if (inSilence)
+            report.longestSilenceMs = std::max(report.longestSilenceMs, msSince(silenceStart));
+    }
+
+    BlockCall block;
+    float in[2][kBlock];
+    float out[2][kBlock];
+    std::atomic<bool> done{false};
+    std::atomic<bool> started{false};
+    AudioReport report;
+    std::thread worker;
+};
+
+// The audio call of the class itself, under the change lock as the layer runs it, except
+// that it waits for the lock instead of skipping the block: a block that had to wait for a
+// read would then take as long as the read.
+BlockCall waitingBlock(Drelk& fx)
+{
+    return [&fx](float** inputs, float** outputs, int frames, AudioReport& report) {
+        const auto before = Clock::now();
+        fx.changeLock().lock();
+        report.longestWaitMs = std::max(report.longestWaitMs, msSince(before));
+        fx.processReplacing(inputs, outputs, frames);
+        fx.changeLock().unlock();
+    };
+}
+
+// The layer's own rule, for the class driven directly: skip a block that meets a change.
+BlockCall skippingBlock(Drelk& fx)
+{
+    return [&fx](float** inputs, float** outputs, int frames, AudioReport&) {
+        if (!fx.changeLock().tryLock()) {
+            for (int c = 0; c < 2; ++c)
+                std::fill(outputs[c], outputs[c] + frames, 0.0f);
+            return;
+        }
+        fx.processReplacing(inputs, outputs, frames);
+        fx.changeLock().unlock();
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The class driven directly
+
+TEST_F(CabinetTest, ASlowReadNeverHoldsTheBlockLock)
+{
+    const SlowImpulse& slow = slowImpulse();
+    writeImpulses(folder);
+    enableSlot(1, folder.file(kImpulses[0].name)); // so that the blocks do a slot's work
+    fx->setParameter(kBypassCab + 1, 1.0f);
+
+    AudioThread audio(waitingBlock(*fx));
+    const auto start = Clock::now();
+    fx->loadImpulse(2, slow.path.c_str());
+    const double loadMs = msSince(start);
+    const AudioReport report = audio.stop();
+    std::printf("  slow load %.1f ms beside the audio thread\n", loadMs);
+
+    ASSERT_GT(loadMs, kSlowReadAtLeastMs) << "the slow file reads too fast here to tell a wait from a block";
+    EXPECT_LT(report.longestBlockMs, kLongestBlockMs);
+    EXPECT_LT(report.longestWaitMs, kLongestLockWaitMs);
+    // The audio thread kept going through the read rather than stopping once for all of it.
+    EXPECT_GT(report.blocks, 10);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+    EXPECT_EQ(spectrumOf(*fx, 1), slow.spectrum);
+}
+
+TEST_F(CabinetTest, TwoLoadingThreadsEachInstallTheirOwnImpulse)
+{
+    constexpr int kLoadsPerThread = 40;
+    writeImpulses(folder);
+    const std::string first = folder.file(kImpulses[1].name);
+    const std::string second = folder.file(kImpulses[4].name);
+    fx->setSampleRate(96000.0f);
+    fx->loadImpulse(1, first.c_str());
+    const std::vector<double> expectedFirst = spectrumOf(*fx, 0);
+    fx->loadImpulse(2, second.c_str());
+    const std::vector<double> expectedSecond = spectrumOf(*fx, 1);
+    fx->loadImpulse(1, nullptr);
+    fx->loadImpulse(2, nullptr);
+    fx->setParameter(kBypassCab, 1.0f);
+    fx->setParameter(kBypassCab + 1, 1.0f);
+
+    // An editor command on one thread and host automation on another may both load at once:
+    // the loader's scratch must never mix the two files.
+    AudioThread audio(skippingBlock(*fx));
+    auto loads = [this](int slot, const std::string& path) {
+        for (int k = 0; k < kLoadsPerThread; ++k)
+            fx->loadImpulse(slot, path.c_str());
+    };
+    std::thread other(loads, 2, second);
+    loads(1, first);
+    other.join();
+    const AudioReport report = audio.stop();
+
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+    EXPECT_EQ(spectrumOf(*fx, 0), expectedFirst);
+    EXPECT_EQ(spectrumOf(*fx, 1), expectedSecond);
+}
+
+// ---------------------------------------------------------------------------------------
+// The built plug-in driven as a host drives it
+
+#if defined(CABINET_HAVE_PLUGIN_LOADER)
+
+namespace {
+
+using mirox::host::LoadedPlugin;
+
+constexpr float kStormRates[] = {44100.0f, 96000.0f, 48000.0f, 50000.0f, 49999.0f, 22050.0f, 88200.0f};
+constexpr int kNumStormRates = int(sizeof(kStormRates) / sizeof(kStormRates[0]));
+constexpr int kPlainWritesPerRound = 3;
+constexpr float kSettledLevelError = 1e-3f;
+
+std::unique_ptr<LoadedPlugin> loadCabinet(float rate)
+{
+    std::string error;
+    auto plugin = LoadedPlugin::load(CABINET_PLUGIN_PATH, {}, &error);
+    EXPECT_TRUE(plugin) << error;
+    if (plugin) {
+        plugin->setSampleRate(rate);
+        plugin->setBlockSize(kBlock);
+        plugin->resume();
+    }
+    return plugin;
+}
+
+BlockCall hostBlock(LoadedPlugin& plugin)
+{
+    return [&plugin](float** inputs, float** outputs, int frames, AudioReport&) {
+        plugin.process(inputs, outputs, frames);
+    };
+}
+
+// The other thread's work: every kind of load in turn, each followed by plain value writes
+// (which take no lock), as a host replays automation while the user browses programs. Runs
+// at least minRounds, then stops at maxRounds or after the time given, whichever comes
+// first (a sanitizer build is many times slower); returns the rounds run.
+int storm(LoadedPlugin& plugin, const Bytes& bank, const Bytes& preset, int minRounds, int maxRounds,
+          std::chrono::milliseconds budget)
+{
+    const auto start = Clock::now();
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int r = 0;
+    for (; r < maxRounds && (r < minRounds || Clock::now() - start < budget); ++r) {
+        const int turn = r / 7;
+        switch (r % 7) {
+        case 0:
+            plugin.setProgram(VstInt32(next() % kNumPrograms));
+            break;
+        case 1:
+            EXPECT_EQ(plugin.setChunk(preset, true), 1);
+            break;
+        case 2:
+            EXPECT_EQ(plugin.setChunk(bank, false), 1);
+            break;
+        case 3:
+            plugin.setParameter(kLatency, kLatencySteps[turn % 4]);
+            break;
+        case 4:
+            plugin.setParameter(kLinkIr + VstInt32(next() % 3), float(turn % 2));
+            break;
+        case 5:
+            plugin.setSampleRate(kStormRates[turn % kNumStormRates]);
+            break;
+        default:
+            // A host saving the project meanwhile.
+            plugin.getChunk(turn % 2 == 0);
+            break;
+        }
+        for (int w = 0; w < kPlainWritesPerRound; ++w)
+            plugin.setParameter(VstInt32(next() % kNumParams), float(next() % 1001) / 1000.0f);
+        std::this_thread::sleep_for(kPauseBetweenChanges);
+    }
+    return r;
+}
+
+// A host's interface thread: reads every parameter's value and text over and over while
+// the changes run, as an open generic editor or automation lane does.
+class InterfacePoller {
+public:
+    explicit InterfacePoller(LoadedPlugin& plugin) : worker([this, &plugin] { run(plugin); }) {}
+    ~InterfacePoller()
+    {
+        done = true;
+        worker.join();
+    }
+
+private:
+    void run(LoadedPlugin& plugin)
+    {
+        constexpr std::chrono::microseconds kPauseBetweenSweeps{500};
+        while (!done.load()) {
+            for (VstInt32 i = 0; i < kNumParams; ++i) {
+                plugin.parameter(i);
+                plugin.parameterDisplay(i);
+            }
+            std::this_thread::sleep_for(kPauseBetweenSweeps);
+        }
+    }
+
+    std::atomic<bool> done{false};
+    std::thread worker;
+};
+
+// One known sound: a bank whose program 0 plays two impulses with the filters off, at a
+// fixed rate, with the smoothing settled; then a click train and a tone through it.
+std::vector<float> knownSound(LoadedPlugin& plugin, const Bytes& bank)
+{
+    constexpr int kSettleFrames = 20000; // 0.999^20000: the smoothing is at its targets
+    constexpr int kFrames = 4096;
+    plugin.setSampleRate(48000.0f);
+    EXPECT_EQ(plugin.setChunk(bank, false), 1);
+    plugin.setProgram(0);
+    std::vector<float> zeros(kBlock, 0.0f), left(kFrames), right(kFrames), result;
+    float sink[2][kBlock];
+    for (int done = 0; done < kSettleFrames; done += kBlock) {
+        float* in[2] = {zeros.data(), zeros.data()};
+        float* out[2] = {sink[0], sink[1]};
+        plugin.process(in, out, kBlock);
+    }
+    for (int i = 0; i < kFrames; ++i) {
+        left[size_t(i)] = i % 700 == 0 ? 0.5f : 0.0f;
+        right[size_t(i)] = float(0.2 * std::sin(0.07 * i));
+    }
+    for (int start = 0; start < kFrames; start += kBlock) {
+        float* in[2] = {left.data() + start, right.data() + start};
+        float* out[2] = {sink[0], sink[1]};
+        plugin.process(in, out, kBlock);
+        result.insert(result.end(), sink[0], sink[0] + kBlock);
+        result.insert(result.end(), sink[1], sink[1] + kBlock);
+    }
+    return result;
+}
+
+Bytes knownBank(const std::string& folder)
+{
+    std::vector<CabProgramRecord> bank(kNumPrograms);
+    for (CabProgramRecord& r : bank)
+        initProgramRecord(r);
+    CabProgramRecord& r = bank[0];
+    nameFile(r, 0, folder, kImpulses[2].name);
+    nameFile(r, 1, folder, kImpulses[1].name);
+    r.channel[1] = 1.0f;
+    r.pan[1] = 0.8f;
+    r.latency = 0.3f;
+    return bytesOf(bank.data(), kNumPrograms);
+}
+
+} // namespace
+
+TEST(CabinetHostThreading, LoadsAndValueWritesNeverTearTheState)
+{
+    // Two turns of every kind of change at least; then as many as the time allows.
+    constexpr int kMinRounds = 14;
+    constexpr int kMaxRounds = 140;
+    constexpr std::chrono::milliseconds kBudget{1000};
+    TempFolder folder;
+    writeImpulses(folder);
+    const std::vector<CabProgramRecord> records = stormBank(folder.path());
+    const Bytes bank = bytesOf(records.data(), kNumPrograms);
+    const Bytes preset = bytesOf(&records[3], 1);
+
+    auto plugin = loadCabinet(44100.0f);
+    ASSERT_TRUE(plugin);
+    {
+        AudioThread audio(hostBlock(*plugin));
+        InterfacePoller interface(*plugin);
+        const auto start = Clock::now();
+        const int rounds = storm(*plugin, bank, preset, kMinRounds, kMaxRounds, kBudget);
+        const double stormMs = msSince(start);
+        const AudioReport report = audio.stop();
+        std::printf("  %d rounds of changes in %.0f ms\n", rounds, stormMs);
+        EXPECT_GT(report.blocks, 0);
+        EXPECT_EQ(report.nonFiniteSamples, 0);
+    }
+
+    // Nothing the storm did may outlive a recall (a write past a buffer, a counter beyond
+    // its block, a spectrum of the other length in a slot that plays): brought to one known
+    // state, the instance sounds as a fresh instance brought there.
+    const Bytes known = knownBank(folder.path());
+    const std::vector<float> got = knownSound(*plugin, known);
+    auto fresh = loadCabinet(44100.0f);
+    ASSERT_TRUE(fresh);
+    const std::vector<float> expected = knownSound(*fresh, known);
+    ASSERT_EQ(got.size(), expected.size());
+    float peak = 0.0f;
+    for (float x : expected)
+        peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.01f); // the known program plays
+    // The smoothed volumes are floats that stop a few hundred float steps short of their
+    // target, on the side they came from: the two instances may differ by about 1e-4 of the
+    // level. A broken state is off by the order of the signal.
+    const float tolerance = kSettledLevelError * peak;
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_NEAR(got[i], expected[i], tolerance) << "sample " << i;
+}
+
+TEST(CabinetHostThreading, ASlowReloadKeepsTheHostsAudioRunning)
+{
+    TempFolder folder;
+    const SlowImpulse& slow = slowImpulse();
+    CabProgramRecord record;
+    initProgramRecord(record);
+    nameFile(record, 0, folder.path(), "slow.wav");
+    // Off: every block that runs copies the input, so a silent one is a skipped one.
+    record.onOff = 0.0f;
+
+    auto plugin = loadCabinet(44100.0f);
+    ASSERT_TRUE(plugin);
+    // The program names the file before it exists, so that only the reload below reads it.
+    ASSERT_EQ(plugin->setChunk(bytesOf(&record, 1), true), 1);
+    ASSERT_EQ(symlink(slow.path.c_str(), folder.file("slow.wav").c_str()), 0);
+
+    AudioThread audio(hostBlock(*plugin));
+    const auto start = Clock::now();
+    plugin->setParameter(kLatency, 0.6f); // a new block size: clear and reload the named file
+    const double reloadMs = msSince(start);
+    const AudioReport report = audio.stop();
+    std::printf("  reload %.1f ms\n", reloadMs);
+
+    EXPECT_GT(reloadMs, kSlowReadAtLeastMs);
+    EXPECT_LT(report.longestBlockMs, kLongestBlockMs);
+    // Blocks went silent only while the install held the lock, never for the read.
+    EXPECT_LT(report.longestSilenceMs, kLongestBlockMs);
+    EXPECT_GT(report.blocks, 10);
+    EXPECT_LT(report.silentBlocks * 4, report.blocks);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+}
+
+#endif
