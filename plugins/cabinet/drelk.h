@@ -104,6 +104,9 @@ private:
     void loadButton(int slot, float value);
     void fileListChosen(int slot);
     void stepCab(int slot, bool forward);
+    // Stores a list entry as the slot's file and loads it (and a linked partner); false when
+    // the name does not fit its field.
+    bool takeListEntry(int slot, const char* name, int listIndex);
     void notifySlot(int index, float value);
     void notifyFolders();
 

@@ -91,6 +91,21 @@ void Drelk::loadButton(int s, float value)
     setParameter(kBypassCab + s, 1.0f);
 }
 
+bool Drelk::takeListEntry(int s, const char* name, int listIndex)
+{
+    CabProgramRecord& r = programs[curProgram];
+    if (!storeField(r.fileName[s], name, std::strlen(name)))
+        return false;
+    r.listIndex[s] = listIndex;
+    if (fieldUsable(r.folder[s])) {
+        loadSlotFromRecord(s + 1, r, s);
+        // A linked partner plays the same file.
+        if (linkOn[s / 2])
+            loadSlotFromRecord((s ^ 1) + 1, r, s);
+    }
+    return true;
+}
+
 void Drelk::fileListChosen(int s)
 {
     CabEditorLink* link = activeEditor();
@@ -101,16 +116,10 @@ void Drelk::fileListChosen(int s)
     int listIndex = r.listIndex[s];
     link->readCabSelection(s + 1, &listIndex, name);
     name[kListNameBytes - 1] = 0;
-    if (!storeField(r.fileName[s], name, std::strlen(name)))
+    if (!takeListEntry(s, name, listIndex))
         return;
-    r.listIndex[s] = listIndex;
-    const bool folderUsable = fieldUsable(r.folder[s]);
-    if (folderUsable)
-        loadSlotFromRecord(s + 1, r, s);
     if (linkOn[s / 2]) {
         const int p = s ^ 1;
-        if (folderUsable)
-            loadSlotFromRecord(p + 1, r, s);
         int partnerIndex = r.listIndex[p];
         link->selectCabByName(kFileList + p, r.fileName[s], &partnerIndex);
         r.listIndex[p] = partnerIndex;
@@ -133,16 +142,10 @@ void Drelk::stepCab(int s, bool forward)
     char name[kListNameBytes] = {0};
     int listIndex = r.listIndex[s];
     step(s, name, &listIndex);
-    if (!storeField(r.fileName[s], name, std::strlen(name)))
+    if (!takeListEntry(s, name, listIndex))
         return;
-    r.listIndex[s] = listIndex;
-    const bool folderUsable = fieldUsable(r.folder[s]);
-    if (folderUsable)
-        loadSlotFromRecord(s + 1, r, s);
     if (linkOn[s / 2]) {
         const int p = s ^ 1;
-        if (folderUsable)
-            loadSlotFromRecord(p + 1, r, s);
         char partnerName[kListNameBytes] = {0};
         int partnerIndex = r.listIndex[p];
         step(p, partnerName, &partnerIndex);
