@@ -39,18 +39,18 @@ void Drelk::setSampleRate(float rate)
     if (!(std::isfinite(rate) && rate > 0.0f))
         return;
     const int newSize = fftSizeForRate(rate);
-    {
-        ChangeGuard guard(changeLock());
-        // Untorn for the display texts, which read it without the lock.
-        storeRelaxed(sampleRate, rate);
-        if (newSize == fftSize)
-            return;
-        // Spectra of one length mean nothing to the other: convert the loaded impulses.
-        for (int s = 0; s < kNumSlots; ++s)
-            convertSpectrum(irSpectrum[s], fftSize, newSize);
-        fftSize = newSize;
-        halfSize = newSize / 2;
-    }
+    // Held across the conversion and the reset, so no block runs between them with spectra
+    // of the new length and blocks of the old one (the host's rate call holds it anyway).
+    ChangeGuard guard(changeLock());
+    // Untorn for the display texts, which read it without the lock.
+    storeRelaxed(sampleRate, rate);
+    if (newSize == fftSize)
+        return;
+    // Spectra of one length mean nothing to the other: convert the loaded impulses.
+    for (int s = 0; s < kNumSlots; ++s)
+        convertSpectrum(irSpectrum[s], fftSize, newSize);
+    fftSize = newSize;
+    halfSize = newSize / 2;
     // Blocks and tails of the old length are cleared, and named files load at the new one.
     resetEngine();
 }
