@@ -1,6 +1,7 @@
 // Heavy changes from a second thread against a running audio thread: no block may see a
 // change half done, the output stays finite, and the audio thread never waits for a change.
 #include "fixture_support.h"
+#include "testing/audio_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,79 +13,15 @@
 #include <vector>
 
 using mirox::host::LoadedPlugin;
-using Clock = std::chrono::steady_clock;
+using mirox::testing::AudioReport;
+using mirox::testing::AudioThread;
+using mirox::testing::Clock;
 
 namespace {
 
-constexpr VstInt32 kBlock = 64;
+constexpr VstInt32 kBlock = AudioThread::kBlock;
 constexpr std::chrono::microseconds kPauseBetweenChanges{100};
-constexpr std::chrono::microseconds kPauseBetweenBlocks{20};
 constexpr float kRates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f};
-
-struct AudioReport {
-    long blocks = 0;
-    long silentBlocks = 0;
-    long nonFiniteSamples = 0;
-    double longestBlockMs = 0.0;
-};
-
-// Runs blocks on its own thread until stopped. The input is a steady tone, so a silent
-// block can only be one the layer skipped.
-class AudioThread {
-public:
-    explicit AudioThread(LoadedPlugin& p) : plugin(p)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < kBlock; ++n)
-                in[c][n] = 0.25f + 0.25f * std::sin(0.05f * static_cast<float>(n));
-        worker = std::thread([this] { run(); });
-        while (!started.load())
-            std::this_thread::yield();
-    }
-    AudioReport stop()
-    {
-        done = true;
-        worker.join();
-        // For the log: how often the audio thread met a change in progress.
-        std::printf("  blocks %ld, skipped during a change %ld, longest %.3f ms\n", report.blocks,
-                    report.silentBlocks, report.longestBlockMs);
-        return report;
-    }
-
-private:
-    void run()
-    {
-        float* ins[2] = {in[0], in[1]};
-        float* outs[2] = {out[0], out[1]};
-        while (!done.load()) {
-            const auto before = Clock::now();
-            plugin.process(ins, outs, kBlock);
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
-            report.longestBlockMs = std::max(report.longestBlockMs, ms);
-            ++report.blocks;
-            bool silent = true;
-            for (int c = 0; c < 2; ++c)
-                for (int n = 0; n < kBlock; ++n) {
-                    if (!std::isfinite(out[c][n]))
-                        ++report.nonFiniteSamples;
-                    silent = silent && out[c][n] == 0.0f;
-                }
-            if (silent)
-                ++report.silentBlocks;
-            started = true;
-            // A host leaves time between blocks; without it a waiting change could starve.
-            std::this_thread::sleep_for(kPauseBetweenBlocks);
-        }
-    }
-
-    LoadedPlugin& plugin;
-    float in[2][kBlock];
-    float out[2][kBlock];
-    std::atomic<bool> done{false};
-    std::atomic<bool> started{false};
-    AudioReport report;
-    std::thread worker;
-};
 
 // The other thread's work: every kind of heavy change and plain value writes, in turn.
 void hammer(LoadedPlugin& plugin, int rounds, VstInt32 numParams)
@@ -118,6 +55,14 @@ void hammer(LoadedPlugin& plugin, int rounds, VstInt32 numParams)
     }
 }
 
+// The host's own path: the layer skips a block that meets a change.
+mirox::testing::BlockCall hostBlock(LoadedPlugin& plugin)
+{
+    return [&plugin](float** inputs, float** outputs, int frames, AudioReport&) {
+        plugin.process(inputs, outputs, frames);
+    };
+}
+
 std::unique_ptr<LoadedPlugin> loadPlugin(const char* path)
 {
     std::string error;
@@ -135,7 +80,7 @@ TEST(Threading, FixtureChangesNeverTearAHalfDoneState)
 {
     auto plugin = loadPlugin(fixture_facts::kPath);
     ASSERT_TRUE(plugin);
-    AudioThread audio(*plugin);
+    AudioThread audio(hostBlock(*plugin));
     hammer(*plugin, 400, fixture_facts::kNumParams);
     const AudioReport report = audio.stop();
     EXPECT_GT(report.blocks, 0);
@@ -156,7 +101,7 @@ TEST(Threading, AudioNeverWaitsForASlowChange)
     ASSERT_EQ(slowPreset.size(), fixture_facts::kProgramRecordSize);
     slowPreset[fixture_facts::kFlagsOffset] |= fixture_facts::kSlowLoadFlag;
 
-    AudioThread audio(*plugin);
+    AudioThread audio(hostBlock(*plugin));
     const auto start = Clock::now();
     for (int k = 0; k < kSlowLoads; ++k)
         EXPECT_EQ(plugin->setChunk(slowPreset, true), 1);
@@ -177,7 +122,7 @@ TEST(Threading, HeadChangesNeverTearAHalfDoneState)
     auto plugin = loadPlugin(HEAD_PLUGIN_PATH);
     ASSERT_TRUE(plugin);
     ASSERT_EQ(plugin->effect()->numParams, kHeadParams);
-    AudioThread audio(*plugin);
+    AudioThread audio(hostBlock(*plugin));
     hammer(*plugin, 400, kHeadParams);
     const AudioReport report = audio.stop();
     EXPECT_GT(report.blocks, 0);

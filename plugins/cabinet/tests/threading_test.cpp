@@ -7,6 +7,7 @@
 #if defined(CABINET_HAVE_PLUGIN_LOADER)
 #include "plugin_loader.h"
 #endif
+#include "testing/audio_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,14 +23,15 @@
 
 using namespace drelk;
 using namespace drelk_test;
-using Clock = std::chrono::steady_clock;
+using mirox::testing::AudioReport;
+using mirox::testing::AudioThread;
+using mirox::testing::BlockCall;
+using mirox::testing::Clock;
+using mirox::testing::msSince;
 
 namespace {
 
-constexpr int kBlock = 64;
-// A host leaves time between blocks; without it a change waiting for the lock could starve,
-// since the lock is not fair.
-constexpr std::chrono::microseconds kPauseBetweenBlocks{20};
+constexpr int kBlock = AudioThread::kBlock;
 constexpr std::chrono::microseconds kPauseBetweenChanges{100};
 // One Latency value for each block size.
 constexpr float kLatencySteps[4] = {0.0f, 0.3f, 0.6f, 1.0f};
@@ -43,11 +45,6 @@ constexpr float kLatencySteps[4] = {0.0f, 0.3f, 0.6f, 1.0f};
 constexpr double kLongestLockWaitMs = 10.0;
 constexpr double kLongestBlockMs = 20.0;
 constexpr double kSlowReadAtLeastMs = 4.0 * kLongestBlockMs;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // ---------------------------------------------------------------------------------------
 // Impulse files
@@ -206,88 +203,6 @@ std::vector<CabProgramRecord> stormBank(const std::string& folder)
 
 // ---------------------------------------------------------------------------------------
 // The audio thread
-
-struct AudioReport {
-    long blocks = 0;
-    long silentBlocks = 0;
-    long nonFiniteSamples = 0;
-    double longestBlockMs = 0.0;   // one whole call, including any wait for the lock
-    double longestWaitMs = 0.0;    // direct runs: the wait for the change lock alone
-    double longestSilenceMs = 0.0; // from the start of a run of silent blocks to the next sounding one
-};
-
-// One block of the audio thread; it may record its own findings (the lock wait).
-using BlockCall = std::function<void(float** inputs, float** outputs, int frames, AudioReport& report)>;
-
-// Runs blocks on its own thread until stopped. The input is a tone that never touches zero:
-// with the effect switched off (a straight copy) a silent block is one that was skipped.
-class AudioThread {
-public:
-    explicit AudioThread(BlockCall call) : block(std::move(call))
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < kBlock; ++n)
-                in[c][n] = 0.25f + 0.125f * std::sin(0.05f * float(n) + float(c));
-        worker = std::thread([this] { run(); });
-        while (!started.load())
-            std::this_thread::yield();
-    }
-    ~AudioThread()
-    {
-        if (worker.joinable())
-            stop();
-    }
-    AudioReport stop()
-    {
-        done = true;
-        worker.join();
-        std::printf("  blocks %ld, silent %ld, longest %.3f ms (lock wait %.3f ms, silence %.3f ms)\n",
-                    report.blocks, report.silentBlocks, report.longestBlockMs, report.longestWaitMs,
-                    report.longestSilenceMs);
-        return report;
-    }
-
-private:
-    void run()
-    {
-        float* ins[2] = {in[0], in[1]};
-        float* outs[2] = {out[0], out[1]};
-        bool inSilence = false;
-        Clock::time_point silenceStart;
-        while (!done.load()) {
-            const auto before = Clock::now();
-            block(ins, outs, kBlock, report);
-            report.longestBlockMs = std::max(report.longestBlockMs, msSince(before));
-            ++report.blocks;
-            bool silent = true;
-            for (int c = 0; c < 2; ++c)
-                for (int n = 0; n < kBlock; ++n) {
-                    if (!std::isfinite(out[c][n]))
-                        ++report.nonFiniteSamples;
-                    silent = silent && out[c][n] == 0.0f;
-                }
-            if (silent && !inSilence)
-                silenceStart = before;
-            if (!silent && inSilence)
-                report.longestSilenceMs = std::max(report.longestSilenceMs, msSince(silenceStart));
-            inSilence = silent;
-            if (silent)
-                ++report.silentBlocks;
-            started = true;
-            std::this_thread::sleep_for(kPauseBetweenBlocks);
-        }
-        if (inSilence)
-            report.longestSilenceMs = std::max(report.longestSilenceMs, msSince(silenceStart));
-    }
-
-    BlockCall block;
-    float in[2][kBlock];
-    float out[2][kBlock];
-    std::atomic<bool> done{false};
-    std::atomic<bool> started{false};
-    AudioReport report;
-    std::thread worker;
-};
 
 // The audio call of the class itself, under the change lock as the layer runs it, except
 // that it waits for the lock instead of skipping the block: a block that had to wait for a

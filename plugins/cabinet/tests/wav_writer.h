@@ -29,7 +29,7 @@ struct WavSpec {
 Bytes chunk(const char* id, const Bytes& body);
 // RIFF/WAVE header, fmt chunk, extra chunks, data chunk with these raw sample bytes.
 Bytes makeWav(const WavSpec& spec, const Bytes& data);
-// Interleaved samples in [-1, 1] encoded at the spec's width (32 bits as float for code 3).
+// Interleaved samples in [-1, 1] encoded at the format's width (32 bits as float for code 3).
 Bytes encodeSamples(const WavSpec& spec, const std::vector<double>& samples);
 // A mono or multichannel float/int file from samples.
 Bytes makeWav(const WavSpec& spec, const std::vector<double>& samples);
