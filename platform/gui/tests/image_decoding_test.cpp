@@ -74,13 +74,8 @@ TEST(PngCodec, RoundTripKeepsColourAndAlpha)
     source.pixels[3] = 0x40123456u;
     source.pixels[9] = 0x00000000u;
     ASSERT_TRUE(writePngFile(source, path.c_str()));
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    std::remove(path.c_str());
+    const std::vector<uint8_t> bytes = takeFile(path);
+    ASSERT_FALSE(bytes.empty());
     const Image decoded = decodePng(bytes.data(), bytes.size());
     ASSERT_EQ(decoded.width, 7);
     ASSERT_EQ(decoded.height, 5);

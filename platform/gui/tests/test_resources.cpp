@@ -110,6 +110,18 @@ struct TestTable {
 
 } // namespace
 
+std::vector<uint8_t> takeFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
+    return bytes;
+}
+
 } // namespace guitest
 
 const ResourceEntry* guiResourceTable(size_t& count)

@@ -4,6 +4,7 @@
 #include "image.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace guitest {
@@ -22,5 +23,7 @@ uint32_t backgroundPixel(int x, int y);
 // A 24-bit BMP file in memory; bottom-up unless topDown.
 std::vector<uint8_t> makeBmp24(const Image& image, bool topDown = false);
 Image solidImage(int width, int height, uint32_t argb);
+// The bytes of a file the test wrote, which is then removed; empty when it cannot be read.
+std::vector<uint8_t> takeFile(const std::string& path);
 
 } // namespace guitest

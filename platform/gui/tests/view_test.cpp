@@ -143,13 +143,8 @@ TEST(Offscreen, EveryRedrawIsWrittenToTheNamedPng)
         frame.idle();
     }
     unsetenv(kOffscreenVariable);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    std::remove(path.c_str());
+    const std::vector<uint8_t> bytes = takeFile(path);
+    ASSERT_FALSE(bytes.empty());
     const Image shot = decodePng(bytes.data(), bytes.size());
     ASSERT_EQ(shot.width, kBackgroundWidth);
     EXPECT_EQ(shot.at(3, 2), backgroundPixel(3, 2));
