@@ -37,7 +37,7 @@ bool isPowerOn(AudioEffect* effect) { return effect->getParameter(kParamPower) >
 
 } // namespace
 
-SDEditor::SDEditor(AudioEffect* owner) : AEffGUIEditor(owner)
+SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 {
     background = new CBitmap(kBackgroundBitmapId);
     rect.left = 0;
@@ -126,28 +126,21 @@ bool SDEditor::open(void* parentWindow)
 
 void SDEditor::close()
 {
-    CFrame* closing;
-    COnOffButton* closingLamp;
-    {
-        EditorLock guard = lockControls();
-        closing = frame;
-        closingLamp = lamp;
-        frame = nullptr;
-        currentEntry.store(-1, std::memory_order_release);
-        gainKnob = toneKnob = volumeKnob = nullptr;
-        powerButton = stereoButton = lamp = nullptr;
-        menu = nullptr;
-    }
+    // Only this thread changes the frame's children, so the answer holds through the close.
+    COnOffButton* closingLamp = lamp;
+    const bool lampInFrame = frame && closingLamp && frame->isChild(closingLamp);
+    PluginEditor::close();
     // The lamp has one reference: the frame's while it is a child, the editor's otherwise.
-    if (closingLamp && !(closing && closing->isChild(closingLamp)))
+    if (closingLamp && !lampInFrame)
         closingLamp->forget();
-    delete closing;
 }
 
-bool SDEditor::setKnobMode(VstInt32)
+void SDEditor::forgetControls()
 {
-    knobMode = kLinearMode;
-    return true;
+    currentEntry.store(-1, std::memory_order_release);
+    gainKnob = toneKnob = volumeKnob = nullptr;
+    powerButton = stereoButton = lamp = nullptr;
+    menu = nullptr;
 }
 
 void SDEditor::syncLamp()

@@ -5,21 +5,19 @@
 #include <atomic>
 #include <thread>
 
-#include "vstgui.h"
+#include "plugin_editor.h"
 
 namespace zolvend {
 
-class SDEditor : public AEffGUIEditor, public CControlListener {
+class SDEditor : public PluginEditor {
 public:
     explicit SDEditor(AudioEffect* effect);
     ~SDEditor() override;
 
     bool open(void* parentWindow) override;
-    // Withdraws the frame under the editor lock before deleting it, then forgets the controls;
-    // a lamp outside the frame is released here, one inside goes with the frame.
+    // As every editor closes; a lamp outside the frame is released here, one inside goes with
+    // the frame.
     void close() override;
-    // Every host request gets linear knobs.
-    bool setKnobMode(VstInt32 mode) override;
     // Shows getParameter(index) on that control; value is not used. Any thread: the lamp is
     // added or removed only on the editor's own thread, at once there or at its next idle.
     void setParameter(VstInt32 index, float value) override;
@@ -34,6 +32,9 @@ public:
     COptionMenu* oversamplingMenu() const { return frame ? menu : nullptr; }
     COnOffButton* pilotLamp() const { return frame ? lamp : nullptr; }
     bool lampShown() const;
+
+protected:
+    void forgetControls() override;
 
 private:
     void syncLamp();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "amp_frame.h"
 #include "sd_editor.h"
 
 namespace zolvend {
@@ -16,16 +17,6 @@ constexpr double kStartToneSmoothed = 0.5;
 // Per host sample, each smoothed control moves this share of the way to its target.
 constexpr double kSmoothStep = 0.001;
 constexpr double kSmoothKeep = 0.999;
-
-// 1000 and 10000 x the full-circle constant: two tiny tones, ten times apart, keep denormals
-// away from the left and the right side.
-constexpr double kLeftToneAngle = 6283.19304;
-constexpr double kRightToneAngle = 62831.9304;
-constexpr double kToneAmplitude = 1e-8;
-
-// A host sample that is not finite would poison the stages for the life of the instance;
-// it enters as silence instead. Finite samples pass unchanged.
-inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 } // namespace
 
@@ -77,101 +68,50 @@ void Zolven::setSampleRate(float newRate)
     sides[1].design(F, operatingPoint[1], kRightToneC4);
 }
 
-void Zolven::chainPair(ZolvendSideState& side, float& p, float& q, const ChainControls& controls)
-{
-    double a = p;
-    side.chain(a, controls, overRate);
-    p = static_cast<float>(a);
-    double b = q;
-    side.chain(b, controls, overRate);
-    q = static_cast<float>(b);
-}
+struct Zolven::Engine : amp::EngineDefaults {
+    static constexpr double kToneAmplitude = 1e-8;
+    // 10000 x the full-circle constant: the right side's tone is ten times the left's.
+    static constexpr double kRightToneAngle = 62831.9304;
 
-float Zolven::runStage3(ZolvendSideState& side, float w, const ChainControls& controls)
-{
-    float e, f;
-    side.stage3Up.upsample(w, e, f);
-    chainPair(side, e, f, controls);
-    return side.stage3Down.downsample(e, f);
-}
+    Zolven& z;
+    ChainControls controls = {};
 
-template <int Factor> float Zolven::runStage2(ZolvendSideState& side, float u, const ChainControls& controls)
-{
-    float c, d;
-    side.stage2Up.upsample(u, c, d);
-    if constexpr (Factor == 4) {
-        chainPair(side, c, d, controls);
-        return side.stage2Down.downsample(c, d);
-    } else {
-        const float zc = runStage3(side, c, controls);
-        const float zd = runStage3(side, d, controls);
-        return side.stage2Down.downsample(zc, zd);
+    int oversamplingFactor() const { return z.oversamplingFactor; }
+    double oversampledPeriod() const { return z.overPeriod; }
+    bool stereo() const { return loadRelaxed(z.stereoOn) != 0; }
+    // Power off: the left input goes to both outputs and the whole chain stands still.
+    bool bypassFrame() const { return loadRelaxed(z.powerOn) == 0; }
+    bool redesignIfPending()
+    {
+        if (loadRelaxed(z.reinitPending) == 0)
+            return false;
+        z.setSampleRate(z.sampleRate);
+        return true;
     }
-}
-
-template <int Factor> float Zolven::runSide(ZolvendSideState& side, float x, const ChainControls& controls)
-{
-    float a, b;
-    side.stage1Up.upsample(x, a, b);
-    if constexpr (Factor == 2) {
-        chainPair(side, a, b, controls);
-        return side.stage1Down.downsample(a, b);
-    } else {
-        const float va = runStage2<Factor>(side, a, controls);
-        const float vb = runStage2<Factor>(side, b, controls);
-        return side.stage1Down.downsample(va, vb);
+    void beginFrame()
+    {
+        z.gainSmoothed = kSmoothStep * loadRelaxed(z.gainTarget) + kSmoothKeep * z.gainSmoothed;
+        z.toneSmoothed = kSmoothStep * loadRelaxed(z.toneTarget) + kSmoothKeep * z.toneSmoothed;
+        z.volumeSmoothed = kSmoothStep * loadRelaxed(z.volumeTarget) + kSmoothKeep * z.volumeSmoothed;
+        controls = {z.gainSmoothed, z.toneSmoothed};
     }
-}
-
-float Zolven::runFactor(ZolvendSideState& side, float x, const ChainControls& controls)
-{
-    switch (oversamplingFactor) {
-    case 2:
-        return runSide<2>(side, x, controls);
-    case 4:
-        return runSide<4>(side, x, controls);
-    default:
-        return runSide<8>(side, x, controls);
+    void model(ZolvendSideState& side, double& p, double& q)
+    {
+        side.chain(p, controls, z.overRate);
+        side.chain(q, controls, z.overRate);
     }
-}
+    double output(float y) const { return y * z.volumeSmoothed; }
+    void resetSide(ZolvendSideState& side)
+    {
+        const int s = &side == &z.sides[0] ? 0 : 1;
+        side.restart(z.overRate, z.operatingPoint[s], s == 0 ? kLeftToneC4 : kRightToneC4);
+    }
+};
 
 void Zolven::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    const float* left = inputs[0];
-    const float* right = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
-    for (VstInt32 frame = 0; frame < sampleFrames; ++frame) {
-        // Read both inputs before any output is written: hosts may process in place.
-        const float leftIn = finiteOrZero(left[frame]);
-        if (loadRelaxed(powerOn) == 0) {
-            outLeft[frame] = leftIn;
-            outRight[frame] = leftIn;
-            continue;
-        }
-        if (loadRelaxed(reinitPending) != 0)
-            setSampleRate(sampleRate);
-        const bool stereo = loadRelaxed(stereoOn) != 0;
-        const float rightIn = stereo ? finiteOrZero(right[frame]) : 0.0f;
-
-        gainSmoothed = kSmoothStep * loadRelaxed(gainTarget) + kSmoothKeep * gainSmoothed;
-        toneSmoothed = kSmoothStep * loadRelaxed(toneTarget) + kSmoothKeep * toneSmoothed;
-        volumeSmoothed = kSmoothStep * loadRelaxed(volumeTarget) + kSmoothKeep * volumeSmoothed;
-        const ChainControls controls = {gainSmoothed, toneSmoothed};
-
-        // The tones run backwards through the block and are 0 at its last sample.
-        const double n = static_cast<double>(sampleFrames - 1 - frame);
-        const float x = static_cast<float>(leftIn + kToneAmplitude * std::sin(n * overPeriod * kLeftToneAngle));
-        const float y = runFactor(sides[0], x, controls);
-        outLeft[frame] = static_cast<float>(y * volumeSmoothed);
-        if (!stereo) {
-            outRight[frame] = outLeft[frame];
-            continue;
-        }
-        const float xr = static_cast<float>(rightIn + kToneAmplitude * std::sin(n * overPeriod * kRightToneAngle));
-        const float yr = runFactor(sides[1], xr, controls);
-        outRight[frame] = static_cast<float>(yr * volumeSmoothed);
-    }
+    Engine engine{{}, *this};
+    amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
 }
 
 int Zolven::requestedOversamplingFactor() const { return loadRelaxed(requestedFactor); }

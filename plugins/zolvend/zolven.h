@@ -60,11 +60,8 @@ public:
 private:
     void initPrograms();
     void storeValue(VstInt32 index, float x);
-    template <int Factor> float runSide(ZolvendSideState& side, float x, const ChainControls& controls);
-    template <int Factor> float runStage2(ZolvendSideState& side, float u, const ChainControls& controls);
-    float runStage3(ZolvendSideState& side, float w, const ChainControls& controls);
-    void chainPair(ZolvendSideState& side, float& p, float& q, const ChainControls& controls);
-    float runFactor(ZolvendSideState& side, float x, const ChainControls& controls);
+    // The shared frame's view of this plug-in for one block.
+    struct Engine;
 
     ZolvendProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
+#include "program_bank.h"
+
 namespace zolvend {
 
 namespace {
 
 constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultValues[kParamCount] = {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f};
-// The name field keeps its terminator: at most this many characters are stored.
-constexpr int kStoredNameLength = kProgramNameSize - 1;
 
 bool isProgram(VstInt32 index) { return index >= 0 && index < kProgramCount; }
 
@@ -42,46 +42,30 @@ void Zolven::setProgram(VstInt32 index)
 
 VstInt32 Zolven::getChunk(void** data, bool isPreset)
 {
-    if (isPreset) {
-        *data = &programs[curProgram];
-        return kProgramRecordSize;
-    }
-    *data = &programs[0];
-    return kBankSize;
+    return program_bank::getChunk(programs, curProgram, data, isPreset);
 }
 
 VstInt32 Zolven::setChunk(void* data, VstInt32 byteSize, bool isPreset)
 {
-    if (!data)
-        return 0;
-    const VstInt32 expected = isPreset ? kProgramRecordSize : kBankSize;
-    if (byteSize != expected)
-        return 0;
     ChangeGuard guard(changeLock());
-    // memmove: a host may hand back the very pointer that getChunk gave it.
-    void* target = isPreset ? static_cast<void*>(&programs[curProgram]) : static_cast<void*>(&programs[0]);
-    std::memmove(target, data, static_cast<size_t>(byteSize));
+    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
+        return 0;
     setProgram(curProgram);
     return 1;
 }
 
 void Zolven::setProgramName(char* name)
 {
-    vst_strncpy(programs[curProgram].name, name, kStoredNameLength);
+    // Nothing of an older, longer name stays behind the terminator.
+    std::memset(programs[curProgram].name, 0, kProgramNameSize);
+    program_bank::storeName(programs[curProgram].name, name);
 }
 
-void Zolven::getProgramName(char* name)
-{
-    // Bounded by the field: a name from a chunk may lack its terminator.
-    vst_strncpy(name, programs[curProgram].name, kProgramNameSize);
-}
+void Zolven::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
 
 bool Zolven::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
 {
-    if (!isProgram(index))
-        return false;
-    vst_strncpy(text, programs[index].name, kProgramNameSize);
-    return true;
+    return program_bank::readIndexedName(programs, index, text);
 }
 
 } // namespace zolvend

@@ -1,5 +1,7 @@
 #include "zolvend_side_state.h"
 
+#include "finite_state.h"
+
 namespace zolvend {
 
 namespace {
@@ -72,6 +74,24 @@ void ZolvendSideState::design(double rate, const OperatingPoints& points, double
     stage2Down.loadCoefficients(HalfBandCoefficients::fourSections);
     stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
     stage3Down.loadCoefficients(HalfBandCoefficients::twoSections);
+}
+
+void ZolvendSideState::restart(double rate, const OperatingPoints& points, double toneC4)
+{
+    clearResamplers();
+    setUpStages(rate);
+    design(rate, points, toneC4);
+}
+
+bool ZolvendSideState::stateIsFinite() const
+{
+    using finite_state::allFinite;
+    const ToneNetwork& t = toneNetwork;
+    const GainNetwork& g = gainNetwork;
+    return allFinite({stage1.Vk, stage2.Vk, stage3.Vk, dcY, dcXPrev, g.x1, g.x2, g.y1, g.y2, t.x[0], t.x[1],
+                      t.x[2], t.x[3], t.y[0], t.y[1], t.y[2], t.y[3]}) &&
+           ::stateIsFinite(stage1Up) && ::stateIsFinite(stage1Down) && ::stateIsFinite(stage2Up) &&
+           ::stateIsFinite(stage2Down) && ::stateIsFinite(stage3Up) && ::stateIsFinite(stage3Down);
 }
 
 } // namespace zolvend

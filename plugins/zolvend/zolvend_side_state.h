@@ -46,6 +46,12 @@ struct ZolvendSideState {
     // the operating points, and the resampler coefficients (histories kept).
     void design(double rate, const OperatingPoints& points, double toneC4);
 
+    // Back to the rest state of a fresh instance at this oversampled rate: stages at their
+    // operating points, networks and DC blocker designed anew, resamplers cleared.
+    void restart(double rate, const OperatingPoints& points, double toneC4);
+    // Whether every running state is finite (a NaN or an infinity never leaves on its own).
+    bool stateIsFinite() const;
+
     // The amp chain on one oversampled sample.
     void chain(double& x, const ChainControls& controls, double rate)
     {
