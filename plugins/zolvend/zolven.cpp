@@ -1,7 +1,6 @@
 #include "zolven.h"
 
 #include <cmath>
-#include <new>
 
 #include "amp_frame.h"
 #include "sd_editor.h"
@@ -143,8 +142,3 @@ bool Zolven::getProductString(char* text)
 VstInt32 Zolven::getVendorVersion() { return kVendorVersion; }
 
 } // namespace zolvend
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new (std::nothrow) zolvend::Zolven(audioMaster);
-}
