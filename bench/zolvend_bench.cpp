@@ -4,9 +4,7 @@
 
 #include "zolven.h"
 
-#include <cmath>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -26,24 +24,16 @@ void BM_ZolvendProcess(benchmark::State& state)
     fx->setParameter(zolvend::kParamOversampling, factor == 2 ? 0.0f : factor == 4 ? 0.5f : 1.0f);
     fx->setParameter(zolvend::kParamStereo, stereo ? 1.0f : 0.0f);
 
-    std::vector<float> in[2], out[2];
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(kFrames);
-        out[c].resize(kFrames);
-        for (int i = 0; i < kFrames; ++i)
-            in[c][i] = static_cast<float>(0.3 * std::sin(0.03 * i + c));
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    StereoBlock block(kFrames);
     // Past the pending redesign and well into the smoothing, as in steady playing.
     for (int k = 0; k < 200; ++k)
-        fx->processReplacing(inputs, outputs, kFrames);
+        fx->processReplacing(block.inputs, block.outputs, kFrames);
     if (fx->runningFactor() != factor)
         state.SkipWithError("unexpected oversampling factor");
     for (auto _ : state) {
-        fx->processReplacing(inputs, outputs, kFrames);
-        benchmark::DoNotOptimize(out[0].data());
-        benchmark::DoNotOptimize(out[1].data());
+        fx->processReplacing(block.inputs, block.outputs, kFrames);
+        benchmark::DoNotOptimize(block.out[0].data());
+        benchmark::DoNotOptimize(block.out[1].data());
     }
     reportPerHostSample(state, kFrames);
 }
