@@ -158,7 +158,8 @@ check_cdecl() { # <dll>
 check_float_model() { # <dll>
     local dll=$1 name xmm
     name=$(basename "$dll" .dll)
-    xmm=$(disassembly i686 "$dll" | awk '/^[0-9a-f]+ <.*>:$/ {fn = $2} /%xmm/ {n[fn]++}
+    # The linker places exception tables in .text; their bytes are data, not instructions.
+    xmm=$(disassembly i686 "$dll" | awk '/^[0-9a-f]+ <.*>:$/ {fn = $2} /%xmm/ && fn != "<.gcc_except_table>:" {n[fn]++}
                                          END {for (f in n) print n[f], f}' | sort -rn)
     if [[ $name == *_SSE ]]; then
         [[ -n $xmm ]] || fail "i686 $name.dll holds no SSE code: the SSE2 flags did not reach it"
