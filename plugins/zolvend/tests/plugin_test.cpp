@@ -45,6 +45,28 @@ TEST(ZolvendObject, ConstructionLeavesProgramZeroAtFactorTwoWithNetworksAtRest)
                 1e-15);
 }
 
+TEST(ZolvendObject, ASideWithANonFiniteStateRestartsFromRest)
+{
+    auto fx = makeZolvend();
+    ZolvendSideState side = fx->side(1);
+    ASSERT_TRUE(side.stateIsFinite());
+    const OperatingPoints& op = fx->operatingPoints(1);
+    for (int which = 0; which < 3; ++which) {
+        ZolvendSideState poisoned = side;
+        if (which == 0)
+            poisoned.toneNetwork.y[2] = kNaN;
+        else if (which == 1)
+            poisoned.stage2.Vk = kInf;
+        else
+            poisoned.stage3Down.outputHistory[1] = kNaN;
+        EXPECT_FALSE(poisoned.stateIsFinite()) << which;
+        poisoned.restart(2.0 * 44100.0, op, kRightToneC4);
+        EXPECT_TRUE(poisoned.stateIsFinite()) << which;
+        EXPECT_EQ(poisoned.stage2.Vk, fx->side(1).stage2.Vk) << which;
+        EXPECT_EQ(poisoned.toneNetwork.x[0], op.stage[2]) << which;
+    }
+}
+
 TEST(ZolvendPrograms, NamesAreBoundedByTheirField)
 {
     auto fx = makeZolvend();

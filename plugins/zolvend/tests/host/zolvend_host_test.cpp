@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -222,6 +225,36 @@ TEST(ZolvendModule, ZeroLengthBlockWritesNothing)
     for (int c = 0; c < 2; ++c)
         for (float v : out[c])
             EXPECT_EQ(v, 7.0f);
+}
+
+// The editor through the dispatcher, drawn offscreen: its size, and a redraw for each state
+// of Power (the lamp comes and goes) while the host switches it.
+TEST(ZolvendModule, EditorOpensDrawsAndCloses)
+{
+    auto p = load();
+    ASSERT_TRUE(p);
+    ERect* r = nullptr;
+    ASSERT_EQ(p->dispatch(effEditGetRect, 0, 0, &r), 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->right - r->left, 261);
+    EXPECT_EQ(r->bottom - r->top, 377);
+    const std::string path = ::testing::TempDir() + "zolvend_host_editor.png";
+    std::vector<std::string> shots;
+    setenv("MIROX_GUI_OFFSCREEN", path.c_str(), 1);
+    ASSERT_EQ(p->dispatch(effEditOpen, 0, 0, nullptr), 1);
+    for (float power : {1.0f, 0.0f, 1.0f}) {
+        std::remove(path.c_str());
+        p->setParameter(kPower, power);
+        p->dispatch(effEditIdle);
+        std::ifstream in(path, std::ios::binary);
+        shots.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_GT(shots.back().size(), 1000u) << power;
+    }
+    p->dispatch(effEditClose);
+    unsetenv("MIROX_GUI_OFFSCREEN");
+    std::remove(path.c_str());
+    EXPECT_NE(shots[0], shots[1]);
+    EXPECT_EQ(shots[0], shots[2]);
 }
 
 } // namespace
