@@ -4,9 +4,7 @@
 
 #include "pelvo.h"
 
-#include <cmath>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -32,19 +30,11 @@ void BM_HeadProcess(benchmark::State& state)
     if (fx->getOversamplingFactor() != factor)
         state.SkipWithError("unexpected oversampling factor");
 
-    std::vector<float> in[2], out[2];
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(kFrames);
-        out[c].resize(kFrames);
-        for (int i = 0; i < kFrames; ++i)
-            in[c][i] = static_cast<float>(0.3 * std::sin(0.03 * i + c));
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    StereoBlock block(kFrames);
     for (auto _ : state) {
-        fx->processReplacing(inputs, outputs, kFrames);
-        benchmark::DoNotOptimize(out[0].data());
-        benchmark::DoNotOptimize(out[1].data());
+        fx->processReplacing(block.inputs, block.outputs, kFrames);
+        benchmark::DoNotOptimize(block.out[0].data());
+        benchmark::DoNotOptimize(block.out[1].data());
     }
     reportPerHostSample(state, kFrames);
 }

@@ -29,7 +29,7 @@ started=$SECONDS
 checks=0
 
 # Deliverables that must exist whatever else the tree holds.
-required_plugins=(Vardel_Pelvo_Head_v2_11 Vardel_Pelvo_Head_v2_11_SSE)
+required_plugins=(Vardel_Pelvo_Head_v2_11 Vardel_Pelvo_Head_v2_11_SSE Zolvend_alpha)
 # Windows' own DLLs; anything else (libstdc++, libgcc, libwinpthread, zlib1, libpng...) would
 # have to ship beside the plug-in, and hosts load plug-ins without it.
 system_dlls="kernel32 user32 gdi32 msimg32 ole32 oleaut32 comdlg32 comctl32 advapi32 shell32
@@ -158,7 +158,8 @@ check_cdecl() { # <dll>
 check_float_model() { # <dll>
     local dll=$1 name xmm
     name=$(basename "$dll" .dll)
-    xmm=$(disassembly i686 "$dll" | awk '/^[0-9a-f]+ <.*>:$/ {fn = $2} /%xmm/ {n[fn]++}
+    # The linker places exception tables in .text; their bytes are data, not instructions.
+    xmm=$(disassembly i686 "$dll" | awk '/^[0-9a-f]+ <.*>:$/ {fn = $2} /%xmm/ && fn != "<.gcc_except_table>:" {n[fn]++}
                                          END {for (f in n) print n[f], f}' | sort -rn)
     if [[ $name == *_SSE ]]; then
         [[ -n $xmm ]] || fail "i686 $name.dll holds no SSE code: the SSE2 flags did not reach it"
