@@ -60,7 +60,7 @@ CRect frameRect(const CBitmap* picture, long frames, int left, int top)
 
 } // namespace
 
-SDEditor::SDEditor(AudioEffect* owner) : AEffGUIEditor(owner)
+SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 {
     background = new CBitmap(kBackgroundBitmapId);
     rect.left = 0;
@@ -140,26 +140,13 @@ bool SDEditor::open(void* parentWindow)
     return true;
 }
 
-void SDEditor::close()
+void SDEditor::forgetControls()
 {
-    CFrame* closing;
-    {
-        EditorLock guard = lockControls();
-        closing = frame;
-        frame = nullptr;
-        for (CControl*& c : byTag)
-            c = nullptr;
-        inputKnob = driveKnob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob = presenceKnob = nullptr;
-        channelButton = rhythmLeadButton = stackButton = stereoButton = highQualityButton = nullptr;
-        picture = nullptr;
-    }
-    delete closing;
-}
-
-bool SDEditor::setKnobMode(VstInt32)
-{
-    knobMode = kLinearMode;
-    return true;
+    for (CControl*& c : byTag)
+        c = nullptr;
+    inputKnob = driveKnob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob = presenceKnob = nullptr;
+    channelButton = rhythmLeadButton = stackButton = stereoButton = highQualityButton = nullptr;
+    picture = nullptr;
 }
 
 void SDEditor::setParameter(VstInt32 index, float)

@@ -1,5 +1,7 @@
 #include "torvig_side_state.h"
 
+#include "finite_state.h"
+
 namespace torvig {
 
 namespace {
@@ -88,6 +90,32 @@ void TorvigSideState::design(double rate, double T)
     stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
     stage3Down.loadCoefficients(HalfBandCoefficients::twoSections);
     designHighpassCached(kHighpass30.hz, kHighpass30.q, rate, highpass30);
+}
+
+bool TorvigSideState::stateIsFinite() const
+{
+    using finite_state::allFinite;
+    for (const Biquad* b : {&lowpass7k, &lowpass8k, &lowpass9k, &fixedDivider, &drivePot.section, &highpass30})
+        if (!::stateIsFinite(*b))
+            return false;
+    for (const TriodeStageB* t : {&ch1Stage1, &ch1Stage2, &ch1Stage3, &ch1Stage4})
+        if (!::stateIsFinite(*t))
+            return false;
+    for (const TriodeStageA* t : {&ch2Stage1, &ch2Stage2, &ch2Stage3, &ch2Stage4})
+        if (!::stateIsFinite(*t))
+            return false;
+    return allFinite({rcLowpass1.y, rcLowpass2.y, rcLowpass3.y, presence0.capacitorVoltage,
+                      presence1.capacitorVoltage}) &&
+           ::stateIsFinite(toneStack0) && ::stateIsFinite(toneStack1) && ::stateIsFinite(stage1Up) &&
+           ::stateIsFinite(stage1Down) && ::stateIsFinite(stage2Up) && ::stateIsFinite(stage2Down) &&
+           ::stateIsFinite(stage3Up) && ::stateIsFinite(stage3Down);
+}
+
+void TorvigSideState::restart(double rate, double T)
+{
+    clearResamplers();
+    setUpStages(rate);
+    design(rate, T);
 }
 
 } // namespace torvig

@@ -50,6 +50,12 @@ struct TorvigSideState {
     // on), the filters and networks (restarting from rest) and the resampler coefficients
     // (their histories carry on). T is the period of rate.
     void design(double rate, double T);
+
+    // False once any filter, stage or resampler history has gone infinite or NaN.
+    bool stateIsFinite() const;
+    // Back to the state a fresh instance starts from: resampler histories zero, every filter
+    // at rest, the stages at their operating points for this rate.
+    void restart(double rate, double T);
 };
 
 } // namespace torvig
