@@ -2,7 +2,7 @@
 // mono and stereo. Arguments: channel (1 or 2), factor, stereo.
 #include "bench_support.h"
 
-#include "pelvo.h"
+#include "torvig_pelvo.h"
 
 #include <cmath>
 #include <memory>

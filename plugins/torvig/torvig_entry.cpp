@@ -1,6 +1,6 @@
 // The factory that the layer's entry calls; kept apart so tools and benchmarks can link the
 // Torvig beside other plug-ins.
-#include "pelvo.h"
+#include "torvig_pelvo.h"
 
 #include <new>
 

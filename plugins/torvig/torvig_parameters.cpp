@@ -1,7 +1,7 @@
 // Parameters and channel memories: every value is stored in the live state and in the
 // current program record, the ten memory values also in the active channel's memory; a
 // Channel write recalls that channel's memory through ordinary parameter writes.
-#include "pelvo.h"
+#include "torvig_pelvo.h"
 
 #include <cmath>
 

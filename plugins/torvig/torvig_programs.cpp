@@ -1,6 +1,6 @@
 // Programs. The chunk is the raw program record or the raw bank of ten, so the program
 // array itself is the chunk memory.
-#include "pelvo.h"
+#include "torvig_pelvo.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "pelvo.h"
+#include "torvig_pelvo.h"
 
 namespace torvigtest {
 

@@ -1,4 +1,4 @@
-#include "pelvo.h"
+#include "torvig_pelvo.h"
 
 #include "amp_frame.h"
 #include "sd_editor.h"
