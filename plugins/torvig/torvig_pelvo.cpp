@@ -67,8 +67,13 @@ void Pelvo::setSampleRate(float newRate)
     const double designRate = static_cast<double>(factor) * newRate;
     oversampledPeriod = 1.0 / designRate;
     oversampledRate = 1.0 / oversampledPeriod;
+    designSides(designRate, oversampledPeriod);
+}
+
+void Pelvo::designSides(double rate, double period)
+{
     for (TorvigSideState& s : sides)
-        s.design(designRate, oversampledPeriod);
+        s.design(rate, period);
 }
 
 ChainValues Pelvo::chainValues() const

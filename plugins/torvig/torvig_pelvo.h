@@ -52,6 +52,11 @@ public:
     const TorvigProgramRecord& program(int index) const { return programs[index]; }
     const TorvigSideState& side(int s) const { return sides[s]; }
 
+protected:
+    // Designs both sides at the chosen rate. A step of its own so a test can act while a
+    // redesign runs.
+    virtual void designSides(double rate, double period);
+
 private:
     struct Engine;
 
