@@ -29,12 +29,15 @@ SWEEP_START_DEG, SWEEP_DEG = -150.0, 300.0
 
 FACE_POS = (53, 65)
 FACE_W, FACE_H = 547, 114
-TALL_KNOBS = [('DRIVE', 196), ('LOW', 238), ('MID', 280), ('HIGH', 322), ('CONTOUR', 364), ('PRESENCE', 406),
-              ('VOLUME', 448)]
+# Names short enough for knobs 42 pixels apart (6 pixels a character).
+TALL_KNOBS = [('DRIVE', 196), ('LOW', 238), ('MID', 280), ('HIGH', 322), ('CONTR', 364), ('PRES', 406),
+              ('VOL', 448)]
 TALL_TOP = 93
 INPUT_POS = (92, 187)
 BUTTON_TOP = 203
-BUTTONS = [('CH 1/2', 58, 37), ('RHY/LEAD', 136, 43), ('STK', 181, 12), ('MONO/ST', 498, 42), ('LO/HI Q', 550, 33)]
+BUTTONS = [('CH 1/2', 58, 37), ('RHY/LD', 136, 43), ('STK', 181, 12), ('MONO/ST', 498, 42), ('HI Q', 550, 33)]
+# The narrow Stack button has its name above it, clear of its neighbours' names below.
+LABEL_ABOVE = {'STK'}
 
 INK = rgb('#ece6d6')
 INK_DIM = rgb('#a39d8e')
@@ -135,8 +138,8 @@ def glass_face():
     draw_text(img, 'TWO CHANNEL', 14, 60, INK_DIM)
     draw_text(img, 'VALVE AMP', 14, 70, INK_DIM)
     # Right-hand plate.
-    draw_text(img, '4 x 12AX7', wx1 + 12, 40, INK_DIM)
-    draw_text(img, 'CLASS AB', wx1 + 12, 52, INK_DIM)
+    draw_text(img, 'FOUR TRIODES', wx1 + 12, 40, INK_DIM)
+    draw_text(img, 'A CHANNEL', wx1 + 12, 52, INK_DIM)
     img.ring(FACE_W - 30, 86, 9.0, 7.5, rgb('#4a4744'))
     img.disc(FACE_W - 30, 86, 5.0, ACCENT)
     return img
@@ -158,7 +161,8 @@ def panel():
         draw_text_centred(img, name, left + TALL_W / 2.0, TALL_TOP + TALL_H + 4, INK, shadow=SHADOW)
     draw_text_centred(img, 'INPUT', INPUT_POS[0] + SMALL_KNOB / 2.0, INPUT_POS[1] + SMALL_KNOB + 4, INK, shadow=SHADOW)
     for name, left, width in BUTTONS:
-        draw_text_centred(img, name, left + width / 2.0, BUTTON_TOP + 27, INK_DIM, shadow=SHADOW)
+        top = BUTTON_TOP - 10 if name in LABEL_ABOVE else BUTTON_TOP + 27
+        draw_text_centred(img, name, left + width / 2.0, top, INK_DIM, shadow=SHADOW)
     # Input jack beside the Input knob.
     img.disc(70, 262, 9.0, rgb('#0c0c0c'))
     img.ring(70, 262, 9.0, 6.5, rgb('#9a958b'))
