@@ -2,6 +2,7 @@
 // glass face, both directions of the value flow and the open/close life cycle.
 
 #include "sd_editor.h"
+#include "torvig_pelvo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -246,4 +247,38 @@ TEST_F(TorvigEditor, KnobModeIsAlwaysLinearAndReopeningLeavesNothingBehind)
         plugin.dispatch(effEditClose);
     }
     plugin.dispatch(effEditOpen, 0, 0, nullptr); // left open: the plug-in's destruction frees it
+}
+
+// With the Torvig itself: the Channel button recalls a memory, and every knob and the two
+// memory switches follow it.
+TEST(TorvigEditorWithPlugin, ChannelButtonMovesEveryMemoryControl)
+{
+    unsetenv(kOffscreenVariable);
+    automated.clear();
+    torvig::Pelvo fx(host);
+    auto* gui = static_cast<torvig::SDEditor*>(fx.getEditor());
+    AEffect* e = fx.getAeffect();
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 1);
+    // Channel 2's memory gets its own values while channel 2 is active.
+    fx.setParameter(torvig::kParamChannel, 1.0f);
+    const VstInt32 memoryTags[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (VstInt32 tag : memoryTags)
+        fx.setParameter(tag, tag == 2 || tag == 4 ? 1.0f : 0.05f * static_cast<float>(tag + 1));
+    fx.setParameter(torvig::kParamChannel, 0.0f);
+    for (VstInt32 tag : memoryTags)
+        EXPECT_FLOAT_EQ(gui->controlForTag(tag)->getValue(), tag == 2 || tag == 4 ? 0.0f : 0.5f) << tag;
+
+    CFrame* frame = gui->getFrame();
+    CPoint press(70, 210);
+    frame->mouseDown(press);
+    frame->mouseUp(press);
+    EXPECT_EQ(fx.getParameter(torvig::kParamChannel), 1.0f);
+    for (VstInt32 tag : memoryTags) {
+        const float expected = tag == 2 || tag == 4 ? 1.0f : 0.05f * static_cast<float>(tag + 1);
+        EXPECT_FLOAT_EQ(gui->controlForTag(tag)->getValue(), expected) << tag;
+        EXPECT_FLOAT_EQ(fx.getParameter(tag), expected) << tag;
+    }
+    ASSERT_FALSE(automated.empty());
+    EXPECT_EQ(automated.front().index, torvig::kParamChannel);
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
 }
