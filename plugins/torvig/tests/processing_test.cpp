@@ -282,3 +282,39 @@ TEST(TorvigProcessingTest, TheStackNotInUseKeepsItsState)
 }
 
 } // namespace
+
+namespace {
+
+// Records every setParameter call, nested ones included, in the order they are made.
+class CallLog : public torvig::Pelvo {
+public:
+    CallLog() : Pelvo(torvigtest::quietHost) {}
+    std::vector<VstInt32> calls;
+    void setParameter(VstInt32 index, float value) override
+    {
+        calls.push_back(index);
+        Pelvo::setParameter(index, value);
+    }
+};
+
+TEST(TorvigParameterTest, RecallAndProgramReplayOrder)
+{
+    using namespace torvig;
+    CallLog fx;
+    // A Channel write recalls its memory every time, also without a change.
+    const std::vector<VstInt32> recall = {kParamChannel, kParamInput, kParamDrive,   kParamRhythmLead,
+                                          kParamLow,     kParamMid,   kParamHigh,    kParamContour,
+                                          kParamStack,   kParamVolume, kParamPresence};
+    fx.setParameter(kParamChannel, 0.0f);
+    EXPECT_EQ(fx.calls, recall);
+    fx.calls.clear();
+    fx.setProgram(3);
+    std::vector<VstInt32> replay = {kParamInput, kParamDrive};
+    replay.insert(replay.end(), recall.begin(), recall.end());
+    for (VstInt32 i : {kParamRhythmLead, kParamLow, kParamMid, kParamHigh, kParamContour, kParamStack, kParamVolume,
+                       kParamPresence, kParamStereo, kParamHighQuality})
+        replay.push_back(i);
+    EXPECT_EQ(fx.calls, replay);
+}
+
+} // namespace
