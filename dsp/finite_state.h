@@ -29,7 +29,7 @@ inline bool stateIsFinite(const Biquad& s) { return finite_state::allFinite({s.x
 
 inline bool stateIsFinite(const ToneStack& s) { return finite_state::allFinite({s.s0, s.s1, s.s2}); }
 
-inline bool stateIsFinite(const TriodeStage& s)
+template <typename Curve> bool stateIsFinite(const BasicTriodeStage<Curve>& s)
 {
     return finite_state::allFinite(
         {s.plateCurrent, s.gridCurrent, s.gridVoltage, s.cathodeVoltage, s.plateVoltage, s.output});

@@ -43,7 +43,26 @@ struct ToneStack {
     {
         // Written so that a NaN control also counts as a change.
         if (!(low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope))
-            updateCoefficients(low, mid, treble, slope);
+            updateCoefficients(low, mid, treble, slope, taperLow(low));
+        step(sample);
+    }
+
+    // The same step for an engine that tapers the bass control itself: low enters the
+    // coefficients as received.
+    void processUntapered(double& low, double& mid, double& treble, double& slope, double& sample)
+    {
+        if (!(low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope))
+            updateCoefficients(low, mid, treble, slope, low);
+        step(sample);
+    }
+
+    // The bass pot's taper: never exactly 0 or 1 (about 0.0099541 to 0.99541).
+    static double taperLow(double low);
+
+private:
+    // Transposed direct form II.
+    void step(double& sample)
+    {
         const double x = sample;
         const double y = b0 * x + s0;
         s0 = b1 * x + s1 - a1 * y;
@@ -51,10 +70,6 @@ struct ToneStack {
         s2 = b3 * x - a3 * y;
         sample = y;
     }
-
-    // The bass pot's taper: never exactly 0 or 1 (about 0.0099541 to 0.99541).
-    static double taperLow(double low);
-
-private:
-    void updateCoefficients(double low, double mid, double treble, double slope);
+    // Caches the controls as received; l is the bass value the analog coefficients take.
+    void updateCoefficients(double low, double mid, double treble, double slope, double l);
 };

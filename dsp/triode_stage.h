@@ -33,11 +33,21 @@ struct TriodeCurveSets {
 };
 
 // What differs between the products that share this stage: where the valve is taken as cut
-// off, and how the quiescent operating point is searched.
+// off, how the quiescent operating point is searched, and the few circuit details in which
+// the Torvig's stages depart from the others.
 struct TriodeSettings {
     double cutoffVolts;      // grid-to-cathode voltage below which no plate current flows
     int operatingPointUpdates; // damped fixed-point updates from the plate-voltage guess
     double damping;
+    double gridConductionPerOhm = 0.00375; // h per ohm of grid resistor
+    // The plate-to-cathode voltage never exceeds the supply.
+    bool limitsPlate = true;
+    // After the search the supply becomes the curve's value at the cut-off voltage, so the
+    // curve and the cut-off branch meet without a step.
+    bool supplyFromCutoff = false;
+    // The cathode update uses the capacitance seen through the valve's own cathode
+    // resistance and plate load rather than the bare bypass capacitor.
+    bool effectiveCathodeCapacitance = false;
 };
 
 struct TriodeSettingsSets {
@@ -45,10 +55,15 @@ struct TriodeSettingsSets {
     static const TriodeSettings ulvren;
 };
 
-struct TriodeStage {
-    double Rg, Rk, Ck, supply, Rp, Ra, Rb, Cc;
-    TriodeCurve curve;
+// The stage is written once for any curve type with operator()(double) -> double; the head
+// and the Ulvren use TriodeCurve, the Torvig also a curve of higher order.
+template <typename Curve> struct BasicTriodeStage {
+    double Rg, Rk;
+    double Ck; // the capacitance of the cathode update (effective or bare, by the settings)
+    double supply, Rp, Ra, Rb, Cc;
+    Curve curve;
     double cutoff;
+    bool limitsPlate;
 
     double h;                // grid-conduction constant
     double halfInverseH;     // 1 / (2 h)
@@ -67,7 +82,7 @@ struct TriodeStage {
     // Stores the components and the curve, finds the operating point with the grid at 0 V
     // starting from the plate-voltage guess Vp0, and computes the rate coefficients.
     void setup(double Rg, double Rk, double Ck, double supply, double Rp, double Vp0, double Ra, double Rb,
-               double Cc, double rate, const TriodeCurve& curve, const TriodeSettings& settings);
+               double Cc, double rate, const Curve& curve, const TriodeSettings& settings);
     // Recomputes the two rate coefficients only: a rate change keeps the operating point.
     void setRate(double rate);
 
@@ -77,7 +92,7 @@ struct TriodeStage {
     {
         const double Vk = cathodeVoltage;
         const double d = x - Vk;
-        // Above the cathode the grid conducts: the grid-to-cathode voltage u solves
+        // Above the cathode the grid conducts (at d = 0 both branches give x): the grid-to-cathode voltage u solves
         // u + h u^2 = d, so the grid stays close to the cathode and the rest drops across Rg.
         const double Vg = d >= 0.0 ? Vk + (std::sqrt(1.0 + 4.0 * h * d) - 1.0) * halfInverseH : x;
         gridVoltage = Vg;
@@ -85,10 +100,11 @@ struct TriodeStage {
 
         const double v = Vg - Vk;
         double Vp = (v < cutoff ? supply : curve(v)) + Vk;
-        // The plate-to-cathode voltage never exceeds the supply.
-        const double limit = supply + Vk;
-        if (Vp > limit)
-            Vp = limit;
+        if (limitsPlate) {
+            const double limit = supply + Vk;
+            if (Vp > limit)
+                Vp = limit;
+        }
         plateCurrent = (supply - Vp) * plateConductance;
 
         // The output is the plate's swing: a rising grid gives a falling output.
@@ -102,3 +118,73 @@ struct TriodeStage {
         cathodeVoltage = newVk;
     }
 };
+
+namespace triode_detail {
+// Keeps the divisions finite for a zero resistor without moving any real value.
+constexpr double kTinyOhms = 1e-20;
+// The effective cathode capacitance: the bypass capacitor seen through the valve's cathode
+// resistance (its gain 101 and the half of it at the cathode) and the plate load.
+inline double effectiveCathodeCapacitance(double Rk, double Ck, double Rp, double Ra, double Rb)
+{
+    const double RL = (Ra + Rb) * Rp / (Ra + Rb + Rp);
+    return Ck / std::sqrt(1.0 + 101.0 * Rk / (0.5 * 101.0 * Rk + 2.0 * (RL + 62500.0)));
+}
+} // namespace triode_detail
+
+template <typename Curve>
+void BasicTriodeStage<Curve>::setup(double Rg_, double Rk_, double Ck_, double supply_, double Rp_, double Vp0,
+                                    double Ra_, double Rb_, double Cc_, double rate, const Curve& curve_,
+                                    const TriodeSettings& settings)
+{
+    using triode_detail::kTinyOhms;
+    Rg = Rg_;
+    Rk = Rk_;
+    supply = supply_;
+    Rp = Rp_;
+    Ra = Ra_;
+    Rb = Rb_;
+    Cc = Cc_;
+    Ck = settings.effectiveCathodeCapacitance ? triode_detail::effectiveCathodeCapacitance(Rk, Ck_, Rp, Ra, Rb)
+                                              : Ck_;
+    curve = curve_;
+    cutoff = settings.cutoffVolts;
+    limitsPlate = settings.limitsPlate;
+
+    h = settings.gridConductionPerOhm * Rg + kTinyOhms;
+    halfInverseH = 1.0 / (2.0 * h);
+    gridConductance = 1.0 / (Rg + kTinyOhms);
+    plateConductance = 1.0 / (Rp + kTinyOhms);
+
+    // Quiescent point with the grid at 0 V: the cathode sits at Rk Ip, so the grid-to-cathode
+    // voltage is -Vk; damped updates settle the plate voltage on the load line.
+    double Vp = Vp0;
+    double Ip = 0.0;
+    double Vk = 0.0;
+    for (int i = 0; i < settings.operatingPointUpdates; ++i) {
+        Ip = (supply - Vp) / (Rp + kTinyOhms);
+        Vk = Rk * Ip;
+        Vp = Vp + settings.damping * (Vk + curve(-Vk) - Vp);
+    }
+    plateVoltage = Vp;
+    plateCurrent = Ip;
+    cathodeVoltage = Vk;
+
+    gridVoltage = 0.0;
+    gridCurrent = 0.0;
+    output = 0.0;
+
+    if (settings.supplyFromCutoff)
+        supply = curve(cutoff);
+
+    setRate(rate);
+}
+
+template <typename Curve> void BasicTriodeStage<Curve>::setRate(double rate)
+{
+    const double T = 1.0 / rate;
+    cathodeCoefficient = T * Rk / (T + Rk * Ck);
+    const double u = (Ra + Rb) * Cc;
+    couplingCoefficient = u / (u + T);
+}
+
+using TriodeStage = BasicTriodeStage<TriodeCurve>;

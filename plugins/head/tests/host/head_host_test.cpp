@@ -1,5 +1,6 @@
 // The built head module, loaded and driven as a host does, through the binary interface.
 #include "plugin_loader.h"
+#include "testing/host_render.h"
 
 #include <gtest/gtest.h>
 
@@ -27,28 +28,7 @@ std::unique_ptr<LoadedPlugin> load(const char* path)
     return plugin;
 }
 
-std::vector<float> render(LoadedPlugin& p, int blocks)
-{
-    constexpr int kFrames = 256;
-    std::vector<float> in[2], out[2], all;
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(kFrames);
-        out[c].resize(kFrames);
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    for (int k = 0; k < blocks; ++k) {
-        for (int i = 0; i < kFrames; ++i) {
-            const double n = k * kFrames + i;
-            in[0][i] = static_cast<float>(0.4 * std::sin(0.031 * n) + 0.1 * std::sin(0.19 * n));
-            in[1][i] = static_cast<float>(0.4 * std::sin(0.027 * n));
-        }
-        p.process(inputs, outputs, kFrames);
-        for (int c = 0; c < 2; ++c)
-            all.insert(all.end(), out[c].begin(), out[c].end());
-    }
-    return all;
-}
+std::vector<float> render(LoadedPlugin& p, int blocks) { return mirox::testing::renderTestSignal(p, blocks); }
 
 TEST(HeadModule, IdentityAndFreshBank)
 {
