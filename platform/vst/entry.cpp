@@ -26,7 +26,8 @@ extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback aud
     return effect ? effect->getAeffect() : nullptr;
 }
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(MIROX_ENTRY_WITHOUT_MAIN)
+// (Test programs that link a plug-in in define MIROX_ENTRY_WITHOUT_MAIN: their main is their own.)
 // C++ cannot define a function called main with this signature; the assembler name can.
 // (On Windows the module definition file adds the alias.)
 extern "C" VST_EXPORT AEffect* legacyMainEntry(audioMasterCallback audioMaster) __asm__("main");
