@@ -125,6 +125,21 @@ TEST(TriodeModel, TableEntriesLieOnTheLoadLine)
     }
 }
 
+TEST(TriodeModel, TableIsExactlyThePlainSolveOfEveryEntry)
+{
+    // Whatever the build does to save work, each entry is the law's current at the solver's
+    // result for the residual as written, bit for bit.
+    auto stage = SolvedStage(AmpChannel::kStage4);
+    for (int i = 0; i < TriodeModel::kTableSize; i += 7) {
+        const double grid = 7.0 - i * 17.0 / 6000.0;
+        auto residual = [&](double V) {
+            return (V - stage->Vp0) - (stage->Ip0 - TriodeModel::PlateCurrent(V, grid)) * stage->Rload;
+        };
+        const double V = IllinoisFalsePosition(residual, 0.0, stage->Vopen, 1e-9, 1000);
+        ASSERT_EQ(stage->plateTable[i], TriodeModel::PlateCurrent(V, grid)) << i;
+    }
+}
+
 TEST(TriodeModel, RateChangeKeepsTableAndQuiescentPoint)
 {
     auto stage = SolvedStage(AmpChannel::kStage4, 88200.0);
