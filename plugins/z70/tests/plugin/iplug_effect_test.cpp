@@ -108,6 +108,7 @@ TEST(Z70Plugin, ConstructedAtTwiceTheHostRateWithDarkLamps)
         EXPECT_EQ(fx.plug->Channel(side).stage1.fs, 88200.0);
     }
     EXPECT_EQ(fx.plug->RetuneCount(), 0);
+    EXPECT_EQ(fx.plug->GetMfrID(), ('Z' << 16) | ('V' << 8) | 'N');
     for (int lamp : {z70::kLampGain, z70::kLampTone, z70::kLampStereo, z70::kLampHiQuality})
         EXPECT_EQ(fx.lampFrame(lamp), 0) << lamp;
     // The host's first rate at the same value re-tunes nothing.
