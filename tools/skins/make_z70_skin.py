@@ -30,7 +30,7 @@ KNOB_ROW = 95
 KNOBS = [('INPUT', 39), ('DRIVE', 121), ('BASS', 171), ('LO MID', 221), ('HI MID', 271), ('HIGH', 321),
          ('OUTPUT', 409)]
 SWITCH_ROW = 107
-SWITCHES = [('GAIN', 89, 'below'), ('TONE', 375, 'below'), ('STEREO', 456, 'above'), ('HI Q', 483, 'below')]
+SWITCHES = [('GAIN', 89, 'below'), ('TONE', 375, 'below'), ('STEREO', 456, 'below'), ('HI Q', 483, 'above')]
 LAMP_ROW = 99
 
 INK = rgb('#efe9dc')
