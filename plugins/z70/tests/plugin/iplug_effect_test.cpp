@@ -279,6 +279,41 @@ TEST(Z70Plugin, NonFiniteSamplesCountAsSilenceAndZeroFramesDoNothing)
     EXPECT_EQ(outA, outB);
 }
 
+TEST(Z70Plugin, ItsOwnProcessingCountsNonFiniteDoublesAsSilence)
+{
+    // The layer already cleans the host's floats; the plug-in's own entry holds the same
+    // promise for whatever calls it with doubles.
+    Instance a, b;
+    a.open();
+    b.open();
+    a.set(z70::kStereo, 1.0f);
+    b.set(z70::kStereo, 1.0f);
+    constexpr int kFrames = 2048;
+    std::vector<double> dirty(kFrames), clean(kFrames), outA[2], outB[2];
+    for (int n = 0; n < kFrames; ++n)
+        dirty[n] = clean[n] = 0.3 * std::sin(0.05 * n);
+    dirty[10] = NAN;
+    dirty[20] = INFINITY;
+    dirty[30] = -INFINITY;
+    clean[10] = clean[20] = clean[30] = 0.0;
+    for (auto* out : {outA, outB})
+        for (int c = 0; c < 2; ++c)
+            out[c].assign(kFrames, 0.0);
+    double* inA[2] = {dirty.data(), dirty.data()};
+    double* inB[2] = {clean.data(), clean.data()};
+    double* oA[2] = {outA[0].data(), outA[1].data()};
+    double* oB[2] = {outB[0].data(), outB[1].data()};
+    a.plug->ProcessDoubleReplacing(inA, oA, kFrames);
+    b.plug->ProcessDoubleReplacing(inB, oB, kFrames);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(outA[c], outB[c]) << c;
+        for (double v : outA[c])
+            ASSERT_TRUE(std::isfinite(v));
+    }
+    a.plug->ProcessDoubleReplacing(inA, oA, 0);
+    a.plug->ProcessDoubleReplacing(inA, oA, -5);
+}
+
 TEST(Z70Plugin, EverySettingPlaysFiniteAndAudible)
 {
     for (int quality : {0, 1})
