@@ -72,6 +72,8 @@ void TriodeStage::setup(double Rg_, double Rk_, double Ck_, double supply_, doub
     plateVoltage = Vp;
     plateCurrent = Ip;
     cathodeVoltage = Vk;
+    // With the grid at rest, Vp = F(-Vk) + Vk and Ip = (supply - Vp) / Rp.
+    quiescentCurrentSlope = (curve.slope(-Vk) - 1.0) * plateConductance;
 
     gridVoltage = 0.0;
     gridCurrent = 0.0;
@@ -86,4 +88,12 @@ void TriodeStage::setRate(double rate)
     cathodeCoefficient = T * Rk / (T + Rk * Ck);
     const double u = (Ra + Rb) * Cc;
     couplingCoefficient = u / (u + T);
+
+    // Gain of the plain cathode update around the operating point: the bypass capacitor's
+    // share tau / (T + tau) plus the current feedback kc dIp/dVk.
+    const double feedback = -cathodeCoefficient * quiescentCurrentSlope;
+    const double bypassShare = cathodeCoefficient * Ck * rate;
+    const bool overshoots = bypassShare - feedback < -1.0;
+    cathodeFeedback = overshoots ? feedback : 0.0;
+    cathodeFeedbackScale = 1.0 / (1.0 + cathodeFeedback);
 }

@@ -20,6 +20,20 @@ struct TriodeCurve {
             ((((((t[11] * v + t[9]) * v + t[7]) * v + t[5]) * v + t[3]) * v + t[1]) * v) + 1.0;
         return numerator / denominator;
     }
+
+    // dF/dv, by the quotient rule on the same two polynomials.
+    double slope(double v) const
+    {
+        const double numerator =
+            ((((((t[12] * v + t[10]) * v + t[8]) * v + t[6]) * v + t[4]) * v + t[2]) * v) + t[0];
+        const double denominator =
+            ((((((t[11] * v + t[9]) * v + t[7]) * v + t[5]) * v + t[3]) * v + t[1]) * v) + 1.0;
+        const double numeratorSlope =
+            (((((6.0 * t[12] * v + 5.0 * t[10]) * v + 4.0 * t[8]) * v + 3.0 * t[6]) * v + 2.0 * t[4]) * v) + t[2];
+        const double denominatorSlope =
+            (((((6.0 * t[11] * v + 5.0 * t[9]) * v + 4.0 * t[7]) * v + 3.0 * t[5]) * v + 2.0 * t[3]) * v) + t[1];
+        return (numeratorSlope * denominator - numerator * denominatorSlope) / (denominator * denominator);
+    }
 };
 
 // The fitted curves, each for the supply and plate resistor it was measured with.
@@ -56,6 +70,16 @@ struct TriodeStage {
     double plateConductance; // 1 / Rp
     double cathodeCoefficient; // kc, backward Euler of the bypassed cathode resistor
     double couplingCoefficient; // kcc, the coupling capacitor's one-pole high-pass
+
+    // The cathode update takes the plate current of the previous sample. With a large,
+    // lightly bypassed cathode resistor that feedback overshoots at low running rates: the
+    // update's gain at the operating point falls below -1, and the cathode swings from sample
+    // to sample by itself, even in silence. Only there the update is made implicit at the
+    // operating point's current slope, which keeps every resting point and damps the swing;
+    // at rates where the plain update is stable nothing changes.
+    double quiescentCurrentSlope; // dIp/dVk at the operating point, A/V (negative)
+    double cathodeFeedback;       // -kc dIp/dVk; 0 while the plain update is stable
+    double cathodeFeedbackScale;  // 1 / (1 + cathodeFeedback)
 
     double plateCurrent;
     double gridCurrent;
@@ -97,6 +121,8 @@ struct TriodeStage {
         x = output;
 
         double newVk = cathodeCoefficient * (Ck * Vk * rate + plateCurrent + gridCurrent);
+        if (cathodeFeedback != 0.0)
+            newVk = (newVk + cathodeFeedback * Vk) * cathodeFeedbackScale;
         if (newVk <= 0.0)
             newVk = 0.0;
         cathodeVoltage = newVk;

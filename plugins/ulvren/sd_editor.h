@@ -1,0 +1,49 @@
+// The Ulvren's skinned editor: a background picture with eight film-strip knobs and four
+// on/off buttons, one control per parameter, each control's tag being its index.
+#pragma once
+
+#include "vstgui.h"
+
+namespace ulvren {
+
+class SDEditor : public AEffGUIEditor, public CControlListener {
+public:
+    explicit SDEditor(AudioEffect* effect);
+    ~SDEditor() override;
+
+    bool open(void* parentWindow) override;
+    // Withdraws the frame under the editor lock before deleting it, then forgets the controls,
+    // so a setParameter racing the close never reaches a freed control.
+    void close() override;
+    // Every host request gets linear knobs.
+    bool setKnobMode(VstInt32 mode) override;
+    // Shows getParameter(index) on that control; value is not used. Any thread.
+    void setParameter(VstInt32 index, float value) override;
+
+    void valueChanged(CDrawContext* context, CControl* control) override;
+
+    // The control of a tag while the editor is open, else null (tests and tools).
+    CControl* controlForTag(VstInt32 tag) const;
+
+    static constexpr int kControlCount = 12;
+
+private:
+    CAnimKnob* inputKnob = nullptr;
+    CAnimKnob* driveKnob = nullptr;
+    CAnimKnob* lowKnob = nullptr;
+    CAnimKnob* midKnob = nullptr;
+    CAnimKnob* highKnob = nullptr;
+    CAnimKnob* contourKnob = nullptr;
+    CAnimKnob* volumeKnob = nullptr;
+    CAnimKnob* mixKnob = nullptr;
+    COnOffButton* stereoButton = nullptr;
+    COnOffButton* highQualityButton = nullptr;
+    COnOffButton* boostButton = nullptr;
+    COnOffButton* channelButton = nullptr;
+    CBitmap* background = nullptr;
+
+    // Control of each tag, filled with the members above while open.
+    CControl* byTag[kControlCount] = {};
+};
+
+} // namespace ulvren
