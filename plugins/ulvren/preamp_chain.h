@@ -83,17 +83,18 @@ inline double processPreamp(UlvrenSideState& s, double x, const PreampControls& 
     return c.channel == kSerialChannel ? chain::serial(s, x, c, rate) : chain::parallel(s, x, c, rate);
 }
 
-// One oversampled sample, taken as the double of its float and handed back rounded to float.
-inline float treatSample(UlvrenSideState& s, float sample, const ChainBlockValues& v, const PreampControls& c,
-                         double rate)
+// One oversampled sample; the frame hands it over as the double of its float and rounds the
+// result to float where it enters a down-sampler.
+inline double treatSample(UlvrenSideState& s, double sample, const ChainBlockValues& v, const PreampControls& c,
+                          double rate)
 {
-    double x = static_cast<double>(sample) * v.input;
+    double x = sample * v.input;
     x = softClip(processPreamp(s, x, c, rate));
     double low = v.low, mid = v.mid, high = v.high, contour = v.contour;
     s.toneStack.process(low, mid, high, contour, x);
     x *= v.contourGain;
     Biquad::process(s.dcBlocker, x);
-    return static_cast<float>(x);
+    return x;
 }
 
 } // namespace ulvren

@@ -55,7 +55,7 @@ CRect frameRect(const ControlLayout& c, const CBitmap* picture, long frames)
 
 } // namespace
 
-SDEditor::SDEditor(AudioEffect* owner) : AEffGUIEditor(owner)
+SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 {
     background = new CBitmap(kBackgroundBitmapId);
     rect.left = 0;
@@ -123,25 +123,12 @@ bool SDEditor::open(void* parentWindow)
     return true;
 }
 
-void SDEditor::close()
+void SDEditor::forgetControls()
 {
-    CFrame* closing;
-    {
-        EditorLock guard = lockControls();
-        closing = frame;
-        frame = nullptr;
-        for (CControl*& c : byTag)
-            c = nullptr;
-        inputKnob = driveKnob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob = mixKnob = nullptr;
-        stereoButton = highQualityButton = boostButton = channelButton = nullptr;
-    }
-    delete closing;
-}
-
-bool SDEditor::setKnobMode(VstInt32)
-{
-    knobMode = kLinearMode;
-    return true;
+    for (CControl*& c : byTag)
+        c = nullptr;
+    inputKnob = driveKnob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob = mixKnob = nullptr;
+    stereoButton = highQualityButton = boostButton = channelButton = nullptr;
 }
 
 void SDEditor::setParameter(VstInt32 index, float)

@@ -60,12 +60,9 @@ private:
     void storeKnob(VstInt32 index, float x);
     void updateEditor(VstInt32 index, float value);
 
-    template <int Factor> void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
-    template <int Factor> float runSide(UlvrenSideState& side, float x, const ChainBlockValues& values);
-    template <int Factor> float runStage2(UlvrenSideState& side, float u, const ChainBlockValues& values);
-    float runStage3(UlvrenSideState& side, float w, const ChainBlockValues& values);
-    // The pair treatment, earlier sample first.
-    void treatPair(UlvrenSideState& side, float& p, float& q, const ChainBlockValues& values);
+    // The Ulvren's side of the shared frame: block copies of the knobs, the pair treatment
+    // on each oversampled pair and the output gain.
+    struct Engine;
 
     UlvrenProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.
@@ -80,6 +77,8 @@ private:
     int oversamplingFactor = 0;
     double oversampledRate = 0.0;
     double oversampledPeriod = 0.0;
+    // The rate the triode stages last got their coefficients for.
+    double stageRate = 0.0;
 
     double driveGainValue = 0.0;
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "finite_state.h"
+
 namespace ulvren {
 
 namespace {
@@ -104,6 +106,29 @@ void UlvrenSideState::designFilters(double rate)
     stage2Down.loadCoefficients(HalfBandCoefficients::fourSections);
     stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
     stage3Down.loadCoefficients(HalfBandCoefficients::twoSections);
+}
+
+bool UlvrenSideState::stateIsFinite() const
+{
+    for (const Biquad* b : {&parallelLowpass, &serialLowpass1, &serialLowpass2, &parallelShelf, &serialShelf1,
+                            &serialShelf2, &dcBlocker})
+        if (!::stateIsFinite(*b))
+            return false;
+    for (const TriodeStage* t : {&t1, &t2, &t3, &t4, &t5, &t6})
+        if (!::stateIsFinite(*t))
+            return false;
+    return ::stateIsFinite(toneStack) && ::stateIsFinite(stage1Up) && ::stateIsFinite(stage1Down) &&
+           ::stateIsFinite(stage2Up) && ::stateIsFinite(stage2Down) && ::stateIsFinite(stage3Up) &&
+           ::stateIsFinite(stage3Down);
+}
+
+void UlvrenSideState::restart(Side side, double designRate, double stageRate)
+{
+    clearResamplers();
+    // The set-up computes the coefficients from the same rate the stages hold, so they come
+    // out unchanged; only the state returns to the operating point.
+    setUpStages(side, stageRate);
+    designFilters(designRate);
 }
 
 } // namespace ulvren
