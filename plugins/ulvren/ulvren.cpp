@@ -5,7 +5,6 @@
 #include "vendor_string.h"
 
 #include <cmath>
-#include <new>
 
 namespace ulvren {
 
@@ -123,8 +122,3 @@ bool Ulvren::getProductString(char* text)
 VstInt32 Ulvren::getVendorVersion() { return kVendorVersion; }
 
 } // namespace ulvren
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new (std::nothrow) ulvren::Ulvren(audioMaster);
-}
