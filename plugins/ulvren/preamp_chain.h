@@ -26,7 +26,7 @@ struct PreampControls {
     double drive; // driveGain(Drive)
 };
 
-// 0.02090 at Contour 0, 0.06171 at 1.
+// 0.0209 at Contour 0, 0.057784 at 1.
 inline double contourGain(double c) { return 0.04 * (0.5225 + 1.0298 * c - 0.1077 * c * c); }
 
 // Only the positive half is limited, towards 40, with slope 1 at 0.

@@ -30,8 +30,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
 
 section "ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j"$jobs" --target vst_threading_tests head_tests cabinet_tests >/dev/null
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -R '^(vst_threading_tests|head_tests|cabinet_tests)$'
+cmake --build build-tsan -j"$jobs" --target vst_threading_tests head_tests cabinet_tests ulvren_tests >/dev/null
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -R '^(vst_threading_tests|head_tests|cabinet_tests|ulvren_tests)$'
 
 if [ -x tools/ci/windows_build.sh ] || [ -f tools/ci/windows_build.sh ]; then
   section "Windows builds"

@@ -8,14 +8,6 @@
 using namespace ulvrentest;
 using namespace ulvren;
 
-namespace {
-
-// Offsets of a record as stored in a chunk.
-constexpr size_t kValues = 24;
-constexpr size_t kParallelMemory = 72;
-constexpr size_t kSerialMemory = 128;
-
-} // namespace
 
 TEST(UlvrenPrograms, FreshBankHoldsTenDefaultRecordsAndZerosElsewhere)
 {

@@ -10,6 +10,11 @@
 
 namespace ulvrentest {
 
+// Offsets in a program record as a chunk stores it.
+constexpr size_t kValues = 24;
+constexpr size_t kParallelMemory = 72;
+constexpr size_t kSerialMemory = 128;
+
 inline VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? kVstVersion : 0;
@@ -44,12 +49,13 @@ inline void fillSignal(Block& b, int offset, float level = 0.4f)
     }
 }
 
-// Renders `blocks` blocks of the test signal and returns both outputs, block by block.
-inline std::vector<float> render(ulvren::Ulvren& fx, int blocks, int frames = 256, float level = 0.4f)
+// Renders `blocks` blocks of the test signal, starting at block `first` of it, and returns
+// both outputs, block by block.
+inline std::vector<float> render(ulvren::Ulvren& fx, int blocks, int first = 0, int frames = 256, float level = 0.4f)
 {
     std::vector<float> result;
     Block b(frames);
-    for (int k = 0; k < blocks; ++k) {
+    for (int k = first; k < first + blocks; ++k) {
         fillSignal(b, k * frames, level);
         fx.processReplacing(b.inputs, b.outputs, frames);
         result.insert(result.end(), b.out[0].begin(), b.out[0].end());
