@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -279,4 +281,37 @@ TEST(UlvrenModule, RendersAtTheCommonRatesStayAsBuilt)
         const uint64_t h = fnv1a(renderSignal(*p, phrase(c.rate, static_cast<size_t>(c.rate))));
         EXPECT_EQ(h, c.hash) << c.rate << " " << c.quality << " " << c.channel << " 0x" << std::hex << h;
     }
+}
+
+// The editor as a host opens it: with the layer's offscreen switch set, the panel of
+// 660 x 175 is drawn into a PNG file; closing and reopening works through the same calls.
+TEST(UlvrenModule, EditorOpensThroughTheDispatcher)
+{
+    auto p = load();
+    ASSERT_TRUE(p);
+    const std::string path = ::testing::TempDir() + "ulvren_host_editor.png";
+    std::remove(path.c_str());
+    setenv("MIROX_GUI_OFFSCREEN", path.c_str(), 1);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(p->dispatch(effEditOpen), 1);
+        p->dispatch(effEditIdle);
+        EXPECT_EQ(p->dispatch(effSetEditKnobMode, 0, 0), 1);
+        p->dispatch(effEditClose);
+    }
+    unsetenv("MIROX_GUI_OFFSCREEN");
+    std::vector<unsigned char> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            bytes.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
+    ASSERT_GE(bytes.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+               bytes[at + 3];
+    };
+    EXPECT_EQ(std::memcmp(bytes.data() + 12, "IHDR", 4), 0);
+    EXPECT_EQ(be32(16), 660u);
+    EXPECT_EQ(be32(20), 175u);
 }
