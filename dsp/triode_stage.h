@@ -128,3 +128,16 @@ struct TriodeStage {
         cathodeVoltage = newVk;
     }
 };
+
+// One stage's parts list as data: ohms, farads, volts; Vp0 is the plate voltage the
+// operating-point search starts from.
+struct TriodeRow {
+    double Rg, Rk, Ck, supply, Rp, Vp0, Ra, Rb, Cc;
+    const TriodeCurve& curve;
+};
+
+inline void setUp(TriodeStage& stage, const TriodeRow& row, double rate, const TriodeSettings& settings)
+{
+    stage.setup(row.Rg, row.Rk, row.Ck, row.supply, row.Rp, row.Vp0, row.Ra, row.Rb, row.Cc, rate, row.curve,
+                settings);
+}

@@ -17,25 +17,12 @@ constexpr double kToneR2 = 1000000.0;
 constexpr double kToneR3 = 25000.0;
 constexpr double kToneR4 = 66000.0;
 
-struct ShelfDesign {
-    double hz, q, gain;
-};
-struct LowpassDesign {
-    double hz, q;
-};
-
 constexpr LowpassDesign kParallelLowpass = {10000.0, 0.7};
 constexpr LowpassDesign kSerialLowpass = {6000.0, 0.7};
 constexpr ShelfDesign kParallelShelf = {1000.0, 0.7, 0.3};
 constexpr ShelfDesign kSerialShelf1 = {150.0, 0.7, 0.68};
 constexpr ShelfDesign kSerialShelf2 = {720.0, 0.7, 0.5};
 constexpr LowpassDesign kDcBlocker = {2.0, 0.7};
-
-// One triode stage's parts list: ohms, farads, volts.
-struct TriodeRow {
-    double Rg, Rk, Ck, supply, Rp, Vp0, Ra, Rb, Cc;
-    const TriodeCurve& curve;
-};
 
 // The first parallel stage has a 330 uF cathode capacitor (fully bypassed down to DC); T5's
 // 10 k cathode resistor with 800 pF bypasses only the top of the band, a strong local feedback.
@@ -47,41 +34,30 @@ const TriodeRow kT3 = {68000.0, 820.0, 6.8e-7, 273.79, 100000.0, 170.0, 0.0, 100
                        TriodeCurveSets::ulvrenSetA};
 const TriodeRow kT4 = {68000.0, 2700.0, 6.8e-7, 278.0, 100000.0, 213.46, 470000.0, 1000000.0, 2.2e-8,
                        TriodeCurveSets::ulvrenSetB};
-constexpr double kT4SideBStartVolts = 215.0;
+// Side B's T4 starts its search from another plate voltage, so the two sides settle at
+// slightly different operating points.
+const TriodeRow kT4SideB = {68000.0, 2700.0, 6.8e-7, 278.0, 100000.0, 215.0, 470000.0, 1000000.0, 2.2e-8,
+                            TriodeCurveSets::ulvrenSetB};
 const TriodeRow kT5 = {68000.0, 10000.0, 8e-10, 278.0, 100000.0, 251.8, 470000.0, 470000.0, 2.2e-8,
                        TriodeCurveSets::ulvrenSetB};
 const TriodeRow kT6 = {68000.0, 820.0, 4e-9, 278.0, 100000.0, 162.5, 0.0, 1000000.0, 2.2e-8,
                        TriodeCurveSets::ulvrenSetB};
 
-void setUp(TriodeStage& stage, const TriodeRow& row, double Vp0, double rate)
+void setUp(TriodeStage& stage, const TriodeRow& row, double rate)
 {
-    stage.setup(row.Rg, row.Rk, row.Ck, row.supply, row.Rp, Vp0, row.Ra, row.Rb, row.Cc, rate, row.curve,
-                TriodeSettingsSets::ulvren);
+    ::setUp(stage, row, rate, TriodeSettingsSets::ulvren);
 }
-
-void design(const ShelfDesign& d, double rate, Biquad& out) { designLowShelf(d.hz, d.q, d.gain, rate, out); }
-void design(const LowpassDesign& d, double rate, Biquad& out) { designLowpass(d.hz, d.q, rate, out); }
 
 } // namespace
 
-void UlvrenSideState::clearResamplers()
-{
-    stage1Up.clear();
-    stage1Down.clear();
-    stage2Up.clear();
-    stage2Down.clear();
-    stage3Up.clear();
-    stage3Down.clear();
-}
-
 void UlvrenSideState::setUpStages(Side side, double rate)
 {
-    setUp(t1, kT1, kT1.Vp0, rate);
-    setUp(t2, kT2, kT2.Vp0, rate);
-    setUp(t3, kT3, kT3.Vp0, rate);
-    setUp(t4, kT4, side == kSideB ? kT4SideBStartVolts : kT4.Vp0, rate);
-    setUp(t5, kT5, kT5.Vp0, rate);
-    setUp(t6, kT6, kT6.Vp0, rate);
+    setUp(t1, kT1, rate);
+    setUp(t2, kT2, rate);
+    setUp(t3, kT3, rate);
+    setUp(t4, side == kSideB ? kT4SideB : kT4, rate);
+    setUp(t5, kT5, rate);
+    setUp(t6, kT6, rate);
 }
 
 void UlvrenSideState::setStageRates(double rate)
@@ -100,12 +76,7 @@ void UlvrenSideState::designFilters(double rate)
     design(kSerialShelf1, rate, serialShelf1);
     design(kSerialShelf2, rate, serialShelf2);
     designHighpass(kDcBlocker.hz, kDcBlocker.q, rate, kDcBlockerRestValue, dcBlocker);
-    stage1Up.loadCoefficients(HalfBandCoefficients::sixSections);
-    stage1Down.loadCoefficients(HalfBandCoefficients::sixSections);
-    stage2Up.loadCoefficients(HalfBandCoefficients::fourSections);
-    stage2Down.loadCoefficients(HalfBandCoefficients::fourSections);
-    stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
-    stage3Down.loadCoefficients(HalfBandCoefficients::twoSections);
+    loadResamplers();
 }
 
 bool UlvrenSideState::stateIsFinite() const
@@ -117,9 +88,7 @@ bool UlvrenSideState::stateIsFinite() const
     for (const TriodeStage* t : {&t1, &t2, &t3, &t4, &t5, &t6})
         if (!::stateIsFinite(*t))
             return false;
-    return ::stateIsFinite(toneStack) && ::stateIsFinite(stage1Up) && ::stateIsFinite(stage1Down) &&
-           ::stateIsFinite(stage2Up) && ::stateIsFinite(stage2Down) && ::stateIsFinite(stage3Up) &&
-           ::stateIsFinite(stage3Down);
+    return ::stateIsFinite(toneStack) && ::stateIsFinite(static_cast<const OversamplingStages&>(*this));
 }
 
 void UlvrenSideState::restart(Side side, double designRate, double stageRate)

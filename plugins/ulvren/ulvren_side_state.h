@@ -3,7 +3,7 @@
 #pragma once
 
 #include "biquad.h"
-#include "half_band_resampler.h"
+#include "oversampling_stages.h"
 #include "tone_stack.h"
 #include "triode_stage.h"
 
@@ -11,7 +11,7 @@ namespace ulvren {
 
 enum Side { kSideA = 0, kSideB = 1 };
 
-struct UlvrenSideState {
+struct UlvrenSideState : OversamplingStages {
     Biquad parallelLowpass; // parallel channel, after the mix
     Biquad serialLowpass1;  // serial channel, after serialShelf1
     Biquad serialLowpass2;  // serial channel, after serialShelf2
@@ -23,17 +23,8 @@ struct UlvrenSideState {
     // T1 to T3 form the parallel channel, T4 to T6 the serial one.
     TriodeStage t1, t2, t3, t4, t5, t6;
 
-    HalfBandResampler6 stage1Up;
-    HalfBandResampler6 stage1Down;
-    HalfBandResampler4 stage2Up;
-    HalfBandResampler4 stage2Down;
-    HalfBandResampler2 stage3Up;
-    HalfBandResampler2 stage3Down;
-
     // 2 Hz, the last step at the oversampled rate, resting at the chain's output for silence.
     Biquad dcBlocker;
-
-    void clearResamplers();
 
     // Sets up the six triode stages from the component rows at this rate, operating points
     // included. Runs once, when the plug-in is built. Side B's T4 starts its operating-point
