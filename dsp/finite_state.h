@@ -50,3 +50,9 @@ inline bool stateIsFinite(const OversamplingStages& s)
     return stateIsFinite(s.stage1Up) && stateIsFinite(s.stage1Down) && stateIsFinite(s.stage2Up) &&
            stateIsFinite(s.stage2Down) && stateIsFinite(s.stage3Up) && stateIsFinite(s.stage3Down);
 }
+
+// Every record given is still finite.
+template <class... Records> bool allStatesFinite(const Records&... records)
+{
+    return (stateIsFinite(records) && ...);
+}

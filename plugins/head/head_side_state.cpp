@@ -85,16 +85,10 @@ void HeadSideState::designFilters(double rate)
 
 bool HeadSideState::stateIsFinite() const
 {
-    for (const Biquad* b : {&cleanBrightShelf, &crunchBrightShelf, &cleanShelf, &crunchShelf, &overdriveInputShelf,
-                            &overdriveLowpass2257, &cleanLowpass, &crunchLowpass, &overdriveLowpass,
-                            &overdriveBrightPeak, &dcBlocker})
-        if (!::stateIsFinite(*b))
-            return false;
-    for (const TriodeStage* t :
-         {&inputStage, &cleanStage1, &cleanStage2, &crunchStage1, &crunchStage2, &overdriveStage1, &overdriveStage2})
-        if (!::stateIsFinite(*t))
-            return false;
-    return ::stateIsFinite(toneStack) && ::stateIsFinite(static_cast<const OversamplingStages&>(*this));
+    return allStatesFinite(cleanBrightShelf, crunchBrightShelf, cleanShelf, crunchShelf, overdriveInputShelf,
+                           overdriveLowpass2257, cleanLowpass, crunchLowpass, overdriveLowpass, overdriveBrightPeak,
+                           dcBlocker, inputStage, cleanStage1, cleanStage2, crunchStage1, crunchStage2,
+                           overdriveStage1, overdriveStage2, toneStack, static_cast<const OversamplingStages&>(*this));
 }
 
 void HeadSideState::restart(double designRate, double stageRate)

@@ -81,14 +81,9 @@ void UlvrenSideState::designFilters(double rate)
 
 bool UlvrenSideState::stateIsFinite() const
 {
-    for (const Biquad* b : {&parallelLowpass, &serialLowpass1, &serialLowpass2, &parallelShelf, &serialShelf1,
-                            &serialShelf2, &dcBlocker})
-        if (!::stateIsFinite(*b))
-            return false;
-    for (const TriodeStage* t : {&t1, &t2, &t3, &t4, &t5, &t6})
-        if (!::stateIsFinite(*t))
-            return false;
-    return ::stateIsFinite(toneStack) && ::stateIsFinite(static_cast<const OversamplingStages&>(*this));
+    return allStatesFinite(parallelLowpass, serialLowpass1, serialLowpass2, parallelShelf, serialShelf1, serialShelf2,
+                           dcBlocker, toneStack, t1, t2, t3, t4, t5, t6,
+                           static_cast<const OversamplingStages&>(*this));
 }
 
 void UlvrenSideState::restart(Side side, double designRate, double stageRate)
