@@ -8,14 +8,7 @@
 
 namespace headtest {
 
-using amptest::bitIdentical;
-using amptest::Block;
-using amptest::chunkBytes;
-using amptest::fillSignal;
-using amptest::quietHost;
-using amptest::readAt;
-using amptest::render;
-using amptest::writeAt;
+using namespace amptest;
 
 inline std::unique_ptr<head::Pelvo> makeHead() { return std::make_unique<head::Pelvo>(quietHost); }
 

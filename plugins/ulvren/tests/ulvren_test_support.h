@@ -8,14 +8,7 @@
 
 namespace ulvrentest {
 
-using amptest::bitIdentical;
-using amptest::Block;
-using amptest::chunkBytes;
-using amptest::fillSignal;
-using amptest::quietHost;
-using amptest::readAt;
-using amptest::render;
-using amptest::writeAt;
+using namespace amptest;
 
 // Offsets in a program record as a chunk stores it.
 constexpr size_t kValues = 24;
