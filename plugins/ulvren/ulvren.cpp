@@ -11,7 +11,7 @@ namespace ulvren {
 
 namespace {
 
-// The first up-sampling stage halves the level; the chain gets it back at once.
+// A fixed gain of the preamp, applied once, to the pair that leaves the first up-sampler.
 constexpr double kStage1Gain = 2.0;
 
 } // namespace
