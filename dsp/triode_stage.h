@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 
 // Rational fit of a loaded stage's plate-to-cathode voltage against its grid-to-cathode
 // voltage v: even coefficients form the sixth-degree numerator, odd ones the denominator
@@ -19,6 +20,20 @@ struct TriodeCurve {
         const double denominator =
             ((((((t[11] * v + t[9]) * v + t[7]) * v + t[5]) * v + t[3]) * v + t[1]) * v) + 1.0;
         return numerator / denominator;
+    }
+
+    // dF/dv, by the quotient rule on the same two polynomials.
+    double slope(double v) const
+    {
+        const double numerator =
+            ((((((t[12] * v + t[10]) * v + t[8]) * v + t[6]) * v + t[4]) * v + t[2]) * v) + t[0];
+        const double denominator =
+            ((((((t[11] * v + t[9]) * v + t[7]) * v + t[5]) * v + t[3]) * v + t[1]) * v) + 1.0;
+        const double numeratorSlope =
+            (((((6.0 * t[12] * v + 5.0 * t[10]) * v + 4.0 * t[8]) * v + 3.0 * t[6]) * v + 2.0 * t[4]) * v) + t[2];
+        const double denominatorSlope =
+            (((((6.0 * t[11] * v + 5.0 * t[9]) * v + 4.0 * t[7]) * v + 3.0 * t[5]) * v + 2.0 * t[3]) * v) + t[1];
+        return (numeratorSlope * denominator - numerator * denominatorSlope) / (denominator * denominator);
     }
 };
 
@@ -72,6 +87,16 @@ template <typename Curve> struct BasicTriodeStage {
     double cathodeCoefficient; // kc, backward Euler of the bypassed cathode resistor
     double couplingCoefficient; // kcc, the coupling capacitor's one-pole high-pass
 
+    // The cathode update takes the plate current of the previous sample. With a large,
+    // lightly bypassed cathode resistor that feedback overshoots at low running rates: the
+    // update's gain at the operating point falls below -1, and the cathode swings from sample
+    // to sample by itself, even in silence. Only there the update is made implicit at the
+    // operating point's current slope, which keeps every resting point and damps the swing;
+    // at rates where the plain update is stable nothing changes.
+    double quiescentCurrentSlope; // dIp/dVk at the operating point, A/V (negative)
+    double cathodeFeedback;       // -kc dIp/dVk; 0 while the plain update is stable
+    double cathodeFeedbackScale;  // 1 / (1 + cathodeFeedback)
+
     double plateCurrent;
     double gridCurrent;
     double gridVoltage;
@@ -113,6 +138,8 @@ template <typename Curve> struct BasicTriodeStage {
         x = output;
 
         double newVk = cathodeCoefficient * (Ck * Vk * rate + plateCurrent + gridCurrent);
+        if (cathodeFeedback != 0.0)
+            newVk = (newVk + cathodeFeedback * Vk) * cathodeFeedbackScale;
         if (newVk <= 0.0)
             newVk = 0.0;
         cathodeVoltage = newVk;
@@ -129,6 +156,9 @@ inline double effectiveCathodeCapacitance(double Rk, double Ck, double Rp, doubl
     const double RL = (Ra + Rb) * Rp / (Ra + Rb + Rp);
     return Ck / std::sqrt(1.0 + 101.0 * Rk / (0.5 * 101.0 * Rk + 2.0 * (RL + 62500.0)));
 }
+template <typename Curve, typename = void> constexpr bool hasSlope = false;
+template <typename Curve>
+constexpr bool hasSlope<Curve, decltype(void(std::declval<const Curve&>().slope(0.0)))> = true;
 } // namespace triode_detail
 
 template <typename Curve>
@@ -168,6 +198,12 @@ void BasicTriodeStage<Curve>::setup(double Rg_, double Rk_, double Ck_, double s
     plateVoltage = Vp;
     plateCurrent = Ip;
     cathodeVoltage = Vk;
+    // With the grid at rest, Vp = F(-Vk) + Vk and Ip = (supply - Vp) / Rp. Curves without a
+    // slope never take the implicit update.
+    if constexpr (triode_detail::hasSlope<Curve>)
+        quiescentCurrentSlope = (curve.slope(-Vk) - 1.0) * plateConductance;
+    else
+        quiescentCurrentSlope = 0.0;
 
     gridVoltage = 0.0;
     gridCurrent = 0.0;
@@ -185,6 +221,27 @@ template <typename Curve> void BasicTriodeStage<Curve>::setRate(double rate)
     cathodeCoefficient = T * Rk / (T + Rk * Ck);
     const double u = (Ra + Rb) * Cc;
     couplingCoefficient = u / (u + T);
+
+    // Gain of the plain cathode update around the operating point: the bypass capacitor's
+    // share tau / (T + tau) plus the current feedback kc dIp/dVk.
+    const double feedback = -cathodeCoefficient * quiescentCurrentSlope;
+    const double bypassShare = cathodeCoefficient * Ck * rate;
+    const bool overshoots = bypassShare - feedback < -1.0;
+    cathodeFeedback = overshoots ? feedback : 0.0;
+    cathodeFeedbackScale = 1.0 / (1.0 + cathodeFeedback);
 }
 
 using TriodeStage = BasicTriodeStage<TriodeCurve>;
+
+// One stage's parts list as data: ohms, farads, volts; Vp0 is the plate voltage the
+// operating-point search starts from.
+struct TriodeRow {
+    double Rg, Rk, Ck, supply, Rp, Vp0, Ra, Rb, Cc;
+    const TriodeCurve& curve;
+};
+
+inline void setUp(TriodeStage& stage, const TriodeRow& row, double rate, const TriodeSettings& settings)
+{
+    stage.setup(row.Rg, row.Rk, row.Ck, row.supply, row.Rp, row.Vp0, row.Ra, row.Rb, row.Cc, rate, row.curve,
+                settings);
+}

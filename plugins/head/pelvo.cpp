@@ -1,6 +1,7 @@
 #include "pelvo.h"
 
 #include "amp_frame.h"
+#include "oversampling_choice.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
 
@@ -11,8 +12,6 @@ namespace head {
 
 namespace {
 
-// Below this host rate the head oversamples 4 times, from it on 2 times (doubled by HighQ).
-constexpr float kHighHostRate = 50000.0f;
 constexpr double kOutputGain = 3.0;
 
 } // namespace
@@ -47,26 +46,19 @@ Voicing Pelvo::activeVoicing() const
 
 void Pelvo::setSampleRate(float newRate)
 {
-    // A rate of 0, below 0 or not finite would turn every design into inf or NaN and leave
-    // the triode states poisoned for good: keep the previous rate and designs.
-    if (!(std::isfinite(newRate) && newRate > 0.0f))
+    if (!isUsableHostRate(newRate))
         return;
     ChangeGuard guard(changeLock());
     AudioEffectX::setSampleRate(newRate);
-    int factor = 2;
-    if (newRate < kHighHostRate)
-        factor = 4;
-    if (loadRelaxed(highQuality) == 1)
-        factor *= 2;
-    oversamplingFactor = factor;
-    const double designRate = static_cast<double>(factor) * newRate;
-    oversampledPeriod = 1.0 / designRate;
-    oversampledRate = 1.0 / oversampledPeriod;
+    const OversamplingChoice choice = chooseOversampling(newRate, loadRelaxed(highQuality) == 1);
+    oversamplingFactor = choice.factor;
+    oversampledPeriod = choice.period;
+    oversampledRate = choice.oversampledRate;
     stageRate = oversampledRate;
     for (HeadSideState& s : sides)
         s.setStageRates(oversampledRate);
     for (HeadSideState& s : sides)
-        s.designFilters(designRate);
+        s.designFilters(choice.designRate);
 }
 
 void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values)
