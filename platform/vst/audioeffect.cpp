@@ -153,6 +153,17 @@ float VSTCALLBACK getParameterEntry(AEffect* e, VstInt32 index)
 
 } // namespace
 
+VstKeyCode keyCodeFromHost(VstInt32 index, VstIntPtr value, float opt)
+{
+    // A float outside the byte's range has no defined conversion, and a wrapped integer would
+    // name another key: anything that does not fit a byte counts as no key, no modifier.
+    constexpr int kByteMax = 255;
+    const unsigned char virt = value >= 0 && value <= kByteMax ? static_cast<unsigned char>(value) : 0;
+    const unsigned char modifier =
+        opt >= 0.0f && opt <= static_cast<float>(kByteMax) ? static_cast<unsigned char>(opt) : 0;
+    return {index, virt, modifier};
+}
+
 AEffEditor::AEffEditor(AudioEffect* owner) : effect(owner)
 {
     if (effect)
@@ -372,7 +383,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effEditKeyUp: {
         if (!editor)
             return 0;
-        VstKeyCode key = {index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+        VstKeyCode key = keyCodeFromHost(index, value, opt);
         return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
     }
     case effStartProcess:

@@ -13,6 +13,10 @@ struct VstKeyCode {
     unsigned char modifier;
 };
 
+// The key event of the editor key opcodes: the character comes in the index, the virtual key
+// in the value and the modifier bits in the float argument.
+VstKeyCode keyCodeFromHost(VstInt32 index, VstIntPtr value, float opt);
+
 // Base of every editor. The constructor registers the editor with its effect (which sets
 // the has-editor flag); the effect deletes its editor when it is destroyed.
 class AEffEditor {
