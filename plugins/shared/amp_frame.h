@@ -47,6 +47,9 @@
 
 namespace amp {
 
+// The tone angle of dsp/full_circle.h, also reachable as amp::kToneAngle.
+using ::kToneAngle;
+
 // The hooks every engine may leave alone. Static dispatch: an engine's own member of the same
 // name hides these, so an unused hook costs nothing per sample.
 struct EngineDefaults {
