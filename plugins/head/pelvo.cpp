@@ -40,9 +40,9 @@ Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
 
 Voicing Pelvo::activeVoicing() const
 {
-    if (loadRelaxed(overdrive) == 1)
+    if (overdrive == 1)
         return Voicing::Overdrive;
-    return loadRelaxed(crunch) == 1 ? Voicing::Crunch : Voicing::Clean;
+    return crunch == 1 ? Voicing::Crunch : Voicing::Clean;
 }
 
 void Pelvo::setSampleRate(float newRate)
@@ -56,7 +56,7 @@ void Pelvo::setSampleRate(float newRate)
     int factor = 2;
     if (newRate < kHighHostRate)
         factor = 4;
-    if (loadRelaxed(highQuality) == 1)
+    if (highQuality == 1)
         factor *= 2;
     oversamplingFactor = factor;
     const double designRate = static_cast<double>(factor) * newRate;
@@ -72,7 +72,7 @@ void Pelvo::setSampleRate(float newRate)
 void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values)
 {
     // The switches act from the next pair after a write, whichever thread wrote them.
-    const AmpSwitches switches = {activeVoicing(), loadRelaxed(bright) == 1, loadRelaxed(boost) == 1};
+    const AmpSwitches switches = {activeVoicing(), bright == 1, boost == 1};
     p = ampPass(side, p, values, switches, oversampledRate);
     q = ampPass(side, q, values, switches, oversampledRate);
 }
@@ -84,7 +84,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
 
     int oversamplingFactor() const { return head.oversamplingFactor; }
     double oversampledPeriod() const { return head.oversampledPeriod; }
-    bool stereo() const { return loadRelaxed(head.stereo) != 0; }
+    bool stereo() const { return head.stereo != 0; }
     void model(HeadSideState& side, double& p, double& q)
     {
         float a = static_cast<float>(p), b = static_cast<float>(q);
@@ -94,7 +94,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
     }
     double output(float y) const
     {
-        return static_cast<double>(loadRelaxed(head.liveValues[kSlotVolume])) * kOutputGain * y;
+        return static_cast<double>(head.liveValues[kSlotVolume]) * kOutputGain * y;
     }
     void resetSide(HeadSideState& side)
     {
@@ -106,7 +106,7 @@ void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
 {
     if (sampleFrames <= 0)
         return;
-    auto knob = [this](RecordSlot slot) { return static_cast<double>(loadRelaxed(liveValues[slot])); };
+    auto knob = [this](RecordSlot slot) { return static_cast<double>(liveValues[slot]); };
     const double contour = knob(kSlotContour);
     Engine engine{{},
                   *this,
