@@ -85,14 +85,11 @@ public:
     void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
     void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
     void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
-    void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
     void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
-    void noTail(bool state = true) { setFlag(effFlagsNoSoundInStop, state); }
 
     float getSampleRate() const { return sampleRate; }
     VstInt32 getBlockSize() const { return blockSize; }
-    VstInt32 getMasterVersion();
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
 
@@ -104,8 +101,6 @@ public:
     static void float2string(float value, char* text, VstInt32 maxLen);
     static void dB2string(float value, char* text, VstInt32 maxLen);
     static void int2string(VstInt32 value, char* text, VstInt32 maxLen);
-    static void Hz2string(float samples, char* text, VstInt32 maxLen, float rate);
-    static void ms2string(float samples, char* text, VstInt32 maxLen, float rate);
     // Copies at most maxLen characters and always terminates, at index maxLen at the latest.
     static char* vst_strncpy(char* dst, const char* src, VstInt32 maxLen);
 
@@ -152,9 +147,6 @@ public:
 
     bool beginEdit(VstInt32 index);
     bool endEdit(VstInt32 index);
-    bool updateDisplay();
-    bool ioChanged();
-    VstInt32 canHostDo(char* text);
 };
 
 // Supplied by each plug-in: allocates one instance, or returns null.
