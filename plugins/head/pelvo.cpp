@@ -39,9 +39,9 @@ Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
 
 Voicing Pelvo::activeVoicing() const
 {
-    if (loadRelaxed(overdrive) == 1)
+    if (overdrive == 1)
         return Voicing::Overdrive;
-    return loadRelaxed(crunch) == 1 ? Voicing::Crunch : Voicing::Clean;
+    return crunch == 1 ? Voicing::Crunch : Voicing::Clean;
 }
 
 void Pelvo::setSampleRate(float newRate)
@@ -50,7 +50,7 @@ void Pelvo::setSampleRate(float newRate)
         return;
     ChangeGuard guard(changeLock());
     AudioEffectX::setSampleRate(newRate);
-    const OversamplingChoice choice = chooseOversampling(newRate, loadRelaxed(highQuality) == 1);
+    const OversamplingChoice choice = chooseOversampling(newRate, highQuality == 1);
     oversamplingFactor = choice.factor;
     oversampledPeriod = choice.period;
     oversampledRate = choice.oversampledRate;
@@ -64,7 +64,7 @@ void Pelvo::setSampleRate(float newRate)
 void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values)
 {
     // The switches act from the next pair after a write, whichever thread wrote them.
-    const AmpSwitches switches = {activeVoicing(), loadRelaxed(bright) == 1, loadRelaxed(boost) == 1};
+    const AmpSwitches switches = {activeVoicing(), bright == 1, boost == 1};
     p = ampPass(side, p, values, switches, oversampledRate);
     q = ampPass(side, q, values, switches, oversampledRate);
 }
@@ -76,7 +76,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
 
     int oversamplingFactor() const { return head.oversamplingFactor; }
     double oversampledPeriod() const { return head.oversampledPeriod; }
-    bool stereo() const { return loadRelaxed(head.stereo) != 0; }
+    bool stereo() const { return head.stereo != 0; }
     void model(HeadSideState& side, double& p, double& q)
     {
         float a = static_cast<float>(p), b = static_cast<float>(q);
@@ -86,7 +86,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
     }
     double output(float y) const
     {
-        return static_cast<double>(loadRelaxed(head.liveValues[kSlotVolume])) * kOutputGain * y;
+        return static_cast<double>(head.liveValues[kSlotVolume]) * kOutputGain * y;
     }
     void resetSide(HeadSideState& side)
     {
@@ -98,7 +98,7 @@ void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
 {
     if (sampleFrames <= 0)
         return;
-    auto knob = [this](RecordSlot slot) { return static_cast<double>(loadRelaxed(liveValues[slot])); };
+    auto knob = [this](RecordSlot slot) { return static_cast<double>(liveValues[slot]); };
     const double contour = knob(kSlotContour);
     Engine engine{{},
                   *this,

@@ -271,14 +271,26 @@ TEST_F(EditorPanel, KnobModeIsAlwaysLinear)
 
 TEST_F(EditorPanel, OpeningAndClosingAThousandTimesLeavesNothingBehind)
 {
+    const int closed = CReferenceCounter::liveObjects();
+    ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
+    // The frame, 15 controls and their 7 bitmaps (the nine knobs share one).
+    EXPECT_EQ(CReferenceCounter::liveObjects() - closed, 1 + 15 + 7);
+    plugin.dispatch(effEditClose);
     for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
         if (i % 100 == 0)
             plugin.dispatch(effEditIdle);
         plugin.dispatch(effEditClose);
+        ASSERT_EQ(CReferenceCounter::liveObjects(), closed) << "after close " << i;
     }
     // A close the host forgot: the plug-in's destruction frees the open frame.
-    plugin.dispatch(effEditOpen, 0, 0, nullptr);
+    {
+        StandIn forgetful;
+        const int before = CReferenceCounter::liveObjects();
+        forgetful.dispatch(effEditOpen, 0, 0, nullptr);
+        EXPECT_GT(CReferenceCounter::liveObjects(), before);
+    }
+    EXPECT_EQ(CReferenceCounter::liveObjects(), closed);
 }
 
 TEST_F(EditorPanel, AnUpdateThatFindsTheEditorBusyIsShownAtTheNextIdle)
@@ -316,6 +328,12 @@ TEST_F(EditorPanel, UpdatesFromAnotherThreadSurviveOpenAndClose)
     }
     stop = true;
     automation.join();
+    // Whatever interleaving happened, an open editor shows what the plug-in holds.
+    ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
+    plugin.dispatch(effEditIdle);
+    for (VstInt32 tag = 0; tag < head::SDEditor::kControlCount; ++tag)
+        EXPECT_EQ(plugin.gui()->controlForTag(tag)->getValue(), plugin.getParameter(tag)) << tag;
+    plugin.dispatch(effEditClose);
 }
 
 // A real window under an X server (CI: xvfb-run), as a host embeds the editor.
