@@ -1,6 +1,8 @@
 // When the layer calls OnParamChange, Reset and ProcessDoubleReplacing, seen from inside the
 // fixture while a host drives it through its entry and dispatcher.
-#include "in_process_host.h"
+#include "fixture_iplug.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -112,7 +114,7 @@ TEST(IPlugCallTiming, EachHostCallReachesThePlugInAsDescribed)
         ASSERT_TRUE(host.plug);
         host.plug->ClearEvents();
         c.host(host);
-        EXPECT_EQ(describe(host.events()), c.expected) << c.what;
+        EXPECT_EQ(describe(eventsOf(*host.plug)), c.expected) << c.what;
     }
 }
 
@@ -120,7 +122,7 @@ TEST(IPlugCallTiming, ConstructionCallsNothingAndTheRateReachesReset)
 {
     InProcessHost host;
     ASSERT_TRUE(host.plug);
-    EXPECT_EQ(describe(host.events()), "");
+    EXPECT_EQ(describe(eventsOf(*host.plug)), "");
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
     EXPECT_EQ(host.plug->RateAtLastReset(), 96000.0);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 0.0f);

@@ -73,3 +73,24 @@ TEST(IPlugThreading, AutomationNeverCostsABlockNorTearsState)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IPlugThreading, TrubekAutomationNeverCostsABlock)
+{
+#if defined(TRUBEK_PLUGIN_PATH)
+    auto plugin = loadRunning(TRUBEK_PLUGIN_PATH);
+    ASSERT_TRUE(plugin);
+    std::vector<int> every(15);
+    for (int i = 0; i < 15; ++i)
+        every[static_cast<size_t>(i)] = i;
+    const AudioReport report = playWhileAutomating(*plugin, every);
+    EXPECT_GT(report.blocks, 10);
+    EXPECT_EQ(report.silentBlocks, 0);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+#else
+    GTEST_SKIP() << "the Trubek plug-in is not part of this build";
+#endif
+}
+
+} // namespace
