@@ -32,19 +32,13 @@ void BM_HeadProcess(benchmark::State& state)
     if (fx->getOversamplingFactor() != factor)
         state.SkipWithError("unexpected oversampling factor");
 
-    std::vector<float> in[2], out[2];
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(kFrames);
-        out[c].resize(kFrames);
-        for (int i = 0; i < kFrames; ++i)
-            in[c][i] = static_cast<float>(0.3 * std::sin(0.03 * i + c));
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    BenchBuffers buffers(kFrames);
+    float** inputs = buffers.inputs;
+    float** outputs = buffers.outputs;
     for (auto _ : state) {
         fx->processReplacing(inputs, outputs, kFrames);
-        benchmark::DoNotOptimize(out[0].data());
-        benchmark::DoNotOptimize(out[1].data());
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::DoNotOptimize(outputs[1]);
     }
     reportPerHostSample(state, kFrames);
 }

@@ -38,22 +38,16 @@ void BM_TrubekProcess(benchmark::State& state)
     fx->setParameter(trubek::kMonoStereo, stereo ? 1.0f : 0.0f);
     fx->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
 
-    std::vector<float> in[2], out[2];
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(kFrames);
-        out[c].resize(kFrames);
-        for (int i = 0; i < kFrames; ++i)
-            in[c][i] = static_cast<float>(0.3 * std::sin(0.03 * i + c));
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    BenchBuffers buffers(kFrames);
+    float** inputs = buffers.inputs;
+    float** outputs = buffers.outputs;
     fx->processReplacing(inputs, outputs, kFrames);
     if (fx->oversamplingFactor != factor)
         state.SkipWithError("unexpected oversampling factor");
     for (auto _ : state) {
         fx->processReplacing(inputs, outputs, kFrames);
-        benchmark::DoNotOptimize(out[0].data());
-        benchmark::DoNotOptimize(out[1].data());
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::DoNotOptimize(outputs[1]);
     }
     reportPerHostSample(state, kFrames);
 }
