@@ -51,12 +51,30 @@ void automateEverything(LoadedPlugin& plugin, const std::vector<int>& indexes)
         t.join();
 }
 
-AudioReport playWhileAutomating(LoadedPlugin& plugin, const std::vector<int>& indexes)
+// With an editor, the interface thread meanwhile redraws what the writes moved (no window:
+// the editor draws into its own canvas only).
+AudioReport playWhileAutomating(LoadedPlugin& plugin, const std::vector<int>& indexes, bool withEditor = false)
 {
     AudioThread audio([&plugin](float** in, float** out, int frames, AudioReport&) {
         plugin.process(in, out, frames);
     });
+    std::atomic<bool> writing{true};
+    std::thread interface;
+    if (withEditor) {
+        plugin.dispatch(effEditOpen);
+        interface = std::thread([&plugin, &writing] {
+            while (writing.load()) {
+                plugin.dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+    }
     automateEverything(plugin, indexes);
+    writing = false;
+    if (interface.joinable())
+        interface.join();
+    if (withEditor)
+        plugin.dispatch(effEditClose);
     // Let the last writes reach a frame.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return audio.stop();
@@ -72,6 +90,42 @@ TEST(IPlugThreading, AutomationNeverCostsABlockNorTearsState)
     EXPECT_EQ(report.nonFiniteSamples, 0);
 }
 
+// Heavy changes (preset, rate, block size) follow the layer-wide rule: they may cost a block,
+// never a torn state; the writes between them still arrive.
+TEST(IPlugThreading, HeavyChangesBesideAutomationNeverTearState)
+{
+    auto plugin = loadRunning(IPLUG_FIXTURE_PATH);
+    ASSERT_TRUE(plugin);
+    AudioThread audio([&plugin](float** in, float** out, int frames, AudioReport&) {
+        plugin->process(in, out, frames);
+    });
+    std::thread heavy([&plugin] {
+        const float rates[] = {44100.0f, 48000.0f, 96000.0f};
+        for (int k = 0; k < 300; ++k) {
+            switch (k % 3) {
+            case 0:
+                plugin->setProgram(0);
+                break;
+            case 1:
+                plugin->setSampleRate(rates[(k / 3) % 3]);
+                break;
+            default:
+                plugin->setBlockSize(k % 2 ? 32 : AudioThread::kBlock);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    automateEverything(*plugin, {0, 1, 2, 3});
+    heavy.join();
+    plugin->setParameter(0, 0.75f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const AudioReport report = audio.stop();
+    EXPECT_GT(report.blocks, 10);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
+    EXPECT_EQ(plugin->parameter(0), 0.75f);
+}
+
 } // namespace
 
 namespace {
@@ -84,7 +138,7 @@ TEST(IPlugThreading, TrubekAutomationNeverCostsABlock)
     std::vector<int> every(15);
     for (int i = 0; i < 15; ++i)
         every[static_cast<size_t>(i)] = i;
-    const AudioReport report = playWhileAutomating(*plugin, every);
+    const AudioReport report = playWhileAutomating(*plugin, every, true);
     EXPECT_GT(report.blocks, 10);
     EXPECT_EQ(report.silentBlocks, 0);
     EXPECT_EQ(report.nonFiniteSamples, 0);
