@@ -200,6 +200,22 @@ TEST(IPlugHostFace, IdentityPresetAndTexts)
     EXPECT_EQ(text(effGetParamDisplay, kGain), "2.00");
 }
 
+TEST(IPlugHostFace, APlugInWithoutPresetsGetsOneDefault)
+{
+    IPlugInstanceInfo info;
+    IPlugVST bare(info, 1, "1-1 2-2", 1, "Bare", "", "Mirox plugins", 1, fourCharCode("Bare"), 0, 0, false, false,
+                  false, 0);
+    bare.GetParam(0)->InitDouble("Level", 0.25, 0.0, 1.0, 0.01, "");
+    EXPECT_EQ(bare.getAeffect()->numPrograms, 0);
+    bare.EnsureDefaultPreset();
+    EXPECT_EQ(bare.getAeffect()->numPrograms, 1);
+    bare.EnsureDefaultPreset();
+    EXPECT_EQ(bare.NPresets(), 1);
+    bare.setParameter(0, 1.0f);
+    bare.setProgram(0);
+    EXPECT_EQ(bare.getParameter(0), 0.25f);
+}
+
 TEST(IPlugHostFace, SelectingThePresetRestoresItsValues)
 {
     InProcessHost host;

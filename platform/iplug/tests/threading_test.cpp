@@ -130,6 +130,38 @@ TEST(IPlugThreading, HeavyChangesBesideAutomationNeverTearState)
 
 namespace {
 
+// Hosts that scan or open several instances at once: every one is whole.
+TEST(IPlugThreading, InstancesCreatedAtOnceAreWhole)
+{
+#if defined(TRUBEK_PLUGIN_PATH)
+    const char* path = TRUBEK_PLUGIN_PATH;
+#else
+    const char* path = IPLUG_FIXTURE_PATH;
+#endif
+    std::string error;
+    auto lib = mirox::host::PluginLibrary::open(path, &error);
+    ASSERT_TRUE(lib) << error;
+    std::atomic<int> whole{0};
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 6; ++t)
+        hosts.emplace_back([&lib, &whole] {
+            for (int k = 0; k < 5; ++k) {
+                AEffect* e = lib->entry()([](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
+                    return opcode == audioMasterVersion ? kVstVersion : 0;
+                });
+                if (e && e->magic == kEffectMagic && e->numPrograms == 1 && e->object) {
+                    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+                    ++whole;
+                }
+                if (e)
+                    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+            }
+        });
+    for (auto& h : hosts)
+        h.join();
+    EXPECT_EQ(whole.load(), 30);
+}
+
 TEST(IPlugThreading, TrubekAutomationNeverCostsABlock)
 {
 #if defined(TRUBEK_PLUGIN_PATH)
