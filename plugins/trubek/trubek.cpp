@@ -74,9 +74,9 @@ Trubek::Trubek(const IPlugInstanceInfo& info)
 
 void Trubek::declareParameters()
 {
-    for (const DoubleParamSpec& p : kDoubleParams)
+    for (const DoubleParamDecl& p : kDoubleParams)
         GetParam(p.index)->InitDouble(p.name, p.defaultValue, p.minValue, p.maxValue, p.step, "");
-    for (const IntParamSpec& p : kIntParams)
+    for (const IntParamDecl& p : kIntParams)
         GetParam(p.index)->InitInt(p.name, p.defaultValue, p.minValue, p.maxValue, "");
 }
 
