@@ -11,6 +11,13 @@ using namespace trubek;
 
 namespace {
 
+// The one-pole coefficient of the 10 kHz power low-pass designed at this rate.
+double powerLowpassG(double rate)
+{
+    const double T = 1.0 / rate;
+    return T / (1e-4 * 0.159155 + T);
+}
+
 float peak(const std::vector<float>& v, size_t from = 0)
 {
     float p = 0.0f;
@@ -49,6 +56,8 @@ TEST(TrubekFrame, OversamplingChangeTakesEffectAtTheNextFrame)
     EXPECT_EQ(host.plug->oversamplingFactor, 8);
     EXPECT_EQ(host.plug->resetPending, 0);
     EXPECT_DOUBLE_EQ(host.plug->overRate, 8.0 * 44100.0);
+    EXPECT_DOUBLE_EQ(host.plug->LeftChain().powerLowpass.g, powerLowpassG(8.0 * 44100.0));
+    EXPECT_DOUBLE_EQ(host.plug->RightChain().powerLowpass.g, powerLowpassG(8.0 * 44100.0));
     // The 8x stage ran; the 2x stage's history carried over from the last block.
     EXPECT_NE(host.plug->LeftChain().upsampler8x.inputHistory[0], 0.0);
     EXPECT_NE(before.upsampler2x.inputHistory[0], 0.0);
@@ -66,6 +75,7 @@ TEST(TrubekFrame, ARateChangeRedesignsFiltersAndKeepsTheTubes)
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     const AmpChain& now = host.plug->LeftChain();
     EXPECT_EQ(host.plug->overRate, 2.0 * 48000.0);
+    EXPECT_DOUBLE_EQ(now.powerLowpass.g, powerLowpassG(2.0 * 48000.0));
     EXPECT_EQ(now.toneStackA.s0, 0.0);
     EXPECT_EQ(now.ch2TrebleShelf.y1, 0.0);
     EXPECT_EQ(now.powerLowpass.y, 0.0);
