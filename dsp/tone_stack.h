@@ -6,6 +6,10 @@
 // knob change costs one power of ten and a polynomial evaluation, no component arithmetic.
 #pragma once
 
+// A cubic fit of an audio-taper pot's resistance fraction against its rotation: 0 at 0,
+// 0.112725 at 0.5, 0.9993 at 1.
+inline double cubicPotTaper(double v) { return 1.1426 * v * v * v - 0.1662 * v * v + 0.0229 * v; }
+
 struct ToneStack {
     // Bilinear constant c = 2 rate and its powers.
     double c, c2, c3;
@@ -41,18 +45,25 @@ struct ToneStack {
     // sample in place. The controls are only read. A knob change keeps the state.
     void process(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        // Written so that a NaN control also counts as a change.
-        if (!(low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope))
-            updateCoefficients(low, mid, treble, slope, taperLow(low));
+        if (changed(low, mid, treble, slope))
+            computeCoefficients(taperLow(low), mid, treble, slope);
         step(sample);
     }
 
-    // The same step for an engine that tapers the bass control itself: low enters the
-    // coefficients as received.
+    // The same network with every control used exactly as given: no taper at all.
     void processUntapered(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        if (!(low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope))
-            updateCoefficients(low, mid, treble, slope, low);
+        if (changed(low, mid, treble, slope))
+            computeCoefficients(low, mid, treble, slope);
+        step(sample);
+    }
+
+    // The same network with low and treble through the cubic pot taper (mid and slope as
+    // given); the cache holds the values as given.
+    void processCubicTaper(double& low, double& mid, double& treble, double& slope, double& sample)
+    {
+        if (changed(low, mid, treble, slope))
+            computeCoefficients(cubicPotTaper(low), mid, cubicPotTaper(treble), slope);
         step(sample);
     }
 
@@ -60,7 +71,17 @@ struct ToneStack {
     static double taperLow(double low);
 
 private:
-    // Transposed direct form II.
+    // Caches the controls when any differs; written so that a NaN control also counts as a change.
+    bool changed(double low, double mid, double treble, double slope)
+    {
+        if (low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope)
+            return false;
+        cachedLow = low;
+        cachedMid = mid;
+        cachedTreble = treble;
+        cachedSlope = slope;
+        return true;
+    }
     void step(double& sample)
     {
         const double x = sample;
@@ -70,6 +91,7 @@ private:
         s2 = b3 * x - a3 * y;
         sample = y;
     }
-    // Caches the controls as received; l is the bass value the analog coefficients take.
-    void updateCoefficients(double low, double mid, double treble, double slope, double l);
+    // From the effective (tapered) low l and the other three controls.
+    void computeCoefficients(double l, double mid, double treble, double slope);
 };
+
