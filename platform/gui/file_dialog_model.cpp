@@ -221,7 +221,10 @@ void FileDialogModel::openTypedPath()
         return;
     }
     if (!isFilePath(path)) {
-        message = "Not found: " + shown(typed);
+        if (typedNameBeginsSelection())
+            openRow(selected);
+        else
+            message = "Not found: " + shown(typed);
         return;
     }
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -298,6 +301,7 @@ void FileDialogModel::key(DialogKey k)
             typed.pop_back();
         if (!typed.empty())
             typed.pop_back();
+        highlightTypedName();
         break;
     case DialogKey::Escape:
         cancel();
@@ -311,6 +315,26 @@ void FileDialogModel::type(const std::string& text)
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             typed += c;
+    highlightTypedName();
+}
+
+void FileDialogModel::highlightTypedName()
+{
+    if (typed.empty() || typed.find('/') != std::string::npos || typed[0] == '~')
+        return;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].isParent && mirox_os::beginsIgnoringCase(entries[i].name, typed)) {
+            selected = static_cast<int>(i);
+            keepSelectionVisible();
+            return;
+        }
+}
+
+bool FileDialogModel::typedNameBeginsSelection() const
+{
+    return !typed.empty() && typed.find('/') == std::string::npos && selected >= 0 &&
+           !entries[static_cast<size_t>(selected)].isParent &&
+           mirox_os::beginsIgnoringCase(entries[static_cast<size_t>(selected)].name, typed);
 }
 
 void FileDialogModel::select(int row)

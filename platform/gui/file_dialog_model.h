@@ -42,7 +42,9 @@ public:
     // highlighted row; Backspace takes back a typed character, else goes to the parent
     // folder; Escape cancels.
     void key(DialogKey k);
-    // Text the user typed (UTF-8); control characters are ignored.
+    // Text the user typed (UTF-8); control characters are ignored. While it is a plain name
+    // it highlights the first row whose name begins with it (letter case ignored), which
+    // Enter opens when no file or folder has the typed name itself.
     void type(const std::string& text);
     // A click on a row highlights it; a double click (or activate) opens it.
     void select(int row);
@@ -60,6 +62,8 @@ private:
     void goUp();
     void openRow(int row);
     void openTypedPath();
+    void highlightTypedName();
+    bool typedNameBeginsSelection() const;
     void choose(const std::string& path, const std::string& name);
     void moveSelection(int to);
     void keepSelectionVisible();

@@ -15,6 +15,8 @@ struct FolderEntry {
 // True when name ends with extension (".wav"), letters compared in any case. An empty
 // extension matches every name.
 bool hasExtension(const char* name, const char* extension);
+// True when name begins with start, letters compared in any case.
+bool beginsIgnoringCase(const std::string& name, const std::string& start);
 
 // The entries of folder: sub-folders first, then the files that have the extension, each group
 // in name order with letter case ignored (ties in byte order, so the order is always the same).

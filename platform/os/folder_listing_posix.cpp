@@ -26,6 +26,16 @@ bool hasExtension(const char* name, const char* extension)
     return true;
 }
 
+bool beginsIgnoringCase(const std::string& name, const std::string& start)
+{
+    if (name.size() < start.size())
+        return false;
+    for (size_t i = 0; i < start.size(); ++i)
+        if (foldCase(name[i]) != foldCase(start[i]))
+            return false;
+    return true;
+}
+
 bool nameBefore(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());

@@ -158,6 +158,30 @@ TEST_F(FileDialogFixture, TypedPathsOpenFoldersOrChooseFiles)
     }
 }
 
+TEST_F(FileDialogFixture, ANameBeingTypedHighlightsItsFirstMatchWhichEnterOpens)
+{
+    tree.folder("cabs/Vintage");
+    FileDialogModel m(request(tree.path("cabs/")));
+    ASSERT_EQ(rowNames(m), (std::vector<std::string>{"../", "sub/", "Vintage/", "a.wav", "b.wav"}));
+    m.type("B");
+    EXPECT_EQ(m.selection(), 4);
+    m.type("x"); // matches nothing: the highlight stays
+    EXPECT_EQ(m.selection(), 4);
+    m.key(DialogKey::Enter);
+    EXPECT_EQ(m.outcome(), FileDialogModel::Outcome::Open) << "\"bx\" names nothing";
+    m.key(DialogKey::Backspace);
+    m.key(DialogKey::Backspace);
+    m.type("vint");
+    EXPECT_EQ(m.selection(), 2);
+    m.key(DialogKey::Enter);
+    EXPECT_EQ(m.folder(), tree.path("cabs/Vintage/"));
+
+    FileDialogModel exact(request(tree.path("cabs/")));
+    exact.type("a");
+    exact.key(DialogKey::Enter);
+    EXPECT_EQ(exact.chosenPath(), tree.path("cabs/a.wav"));
+}
+
 TEST_F(FileDialogFixture, BackspaceTakesBackTypedCharactersWholeBeforeItGoesUp)
 {
     FileDialogModel m(request(tree.path("cabs/")));
