@@ -13,6 +13,13 @@
 
 namespace {
 
+#if defined(_WIN32)
+constexpr char kPathSeparators[] = "\\/";
+#else
+// A backslash is an ordinary character of a Linux file name.
+constexpr char kPathSeparators[] = "/";
+#endif
+
 void copyField(char* dst, size_t size, const char* src)
 {
     if (!src)
@@ -28,7 +35,7 @@ const char* nameOf(const char* path)
 {
     const char* name = path;
     for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == '\\')
+        if (std::strchr(kPathSeparators, *p))
             name = p + 1;
     const size_t length = std::strlen(name);
     return length > 0 && length <= static_cast<size_t>(CFileSelector::kMaxFileName) ? name : nullptr;

@@ -110,6 +110,15 @@ TEST_F(X11FileDialog, ChoosesATypedPath)
     EXPECT_STREQ(selector.getFileName(), "inner.wav");
 }
 
+TEST_F(X11FileDialog, TheChosenNameIsThePathsTailAfterItsLastSlash)
+{
+    tree.file("odd/back\\slash.wav"); // a backslash is part of a Linux name
+    startIn(tree.path("odd/"));
+    EXPECT_EQ(runWith([](FileDialogDriver& d) { d.key(XK_Return); }), 1);
+    EXPECT_STREQ(returnPath, tree.path("odd/back\\slash.wav").c_str());
+    EXPECT_STREQ(selector.getFileName(), "back\\slash.wav");
+}
+
 TEST_F(X11FileDialog, WithoutAFolderStartsAtHome)
 {
     EXPECT_EQ(runWith([](FileDialogDriver& d) { d.key(XK_Return); }), 1);
