@@ -119,6 +119,9 @@ public:
                                InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
         describe(request, owner);
         presenter = std::make_unique<X11CanvasPresenter>(display, window);
+        // Before any event: a click that arrives ahead of the first drawing must find the
+        // rows where they will be drawn.
+        relayout();
         XMapRaised(display, window);
     }
 
@@ -184,11 +187,16 @@ private:
         }
     }
 
-    void draw()
+    FileDialogLayout relayout()
     {
         const FileDialogLayout layout = layoutFileDialog(canvas.width(), canvas.height());
         model.setVisibleRows(layout.visibleRows());
-        drawFileDialog(model, layout, canvas);
+        return layout;
+    }
+
+    void draw()
+    {
+        drawFileDialog(model, relayout(), canvas);
         presenter->present(canvas);
         needsDrawing = false;
     }
@@ -211,6 +219,7 @@ private:
         case ConfigureNotify:
             if (e.xconfigure.width != canvas.width() || e.xconfigure.height != canvas.height()) {
                 canvas = Canvas(std::max(1, e.xconfigure.width), std::max(1, e.xconfigure.height));
+                relayout();
                 needsDrawing = true;
             }
             break;
