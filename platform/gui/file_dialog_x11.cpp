@@ -28,20 +28,30 @@ constexpr Time kDoubleClickMs = 400;
 constexpr char kClassName[] = "mirox-file-dialog";
 constexpr char kClassTitle[] = "MiroxFileDialog";
 
+struct KeyBinding {
+    KeySym sym;
+    DialogKey key;
+};
+constexpr KeyBinding kKeyBindings[] = {
+    {XK_Up, DialogKey::Up},           {XK_KP_Up, DialogKey::Up},
+    {XK_Down, DialogKey::Down},       {XK_KP_Down, DialogKey::Down},
+    {XK_Page_Up, DialogKey::PageUp},  {XK_KP_Page_Up, DialogKey::PageUp},
+    {XK_Page_Down, DialogKey::PageDown}, {XK_KP_Page_Down, DialogKey::PageDown},
+    {XK_Home, DialogKey::Home},       {XK_KP_Home, DialogKey::Home},
+    {XK_End, DialogKey::End},         {XK_KP_End, DialogKey::End},
+    {XK_Return, DialogKey::Enter},    {XK_KP_Enter, DialogKey::Enter},
+    {XK_BackSpace, DialogKey::Backspace},
+    {XK_Escape, DialogKey::Escape},
+};
+
 bool keyOfSym(KeySym sym, DialogKey& key)
 {
-    switch (sym) {
-    case XK_Up: case XK_KP_Up: key = DialogKey::Up; return true;
-    case XK_Down: case XK_KP_Down: key = DialogKey::Down; return true;
-    case XK_Page_Up: case XK_KP_Page_Up: key = DialogKey::PageUp; return true;
-    case XK_Page_Down: case XK_KP_Page_Down: key = DialogKey::PageDown; return true;
-    case XK_Home: case XK_KP_Home: key = DialogKey::Home; return true;
-    case XK_End: case XK_KP_End: key = DialogKey::End; return true;
-    case XK_Return: case XK_KP_Enter: key = DialogKey::Enter; return true;
-    case XK_BackSpace: key = DialogKey::Backspace; return true;
-    case XK_Escape: key = DialogKey::Escape; return true;
-    default: return false;
-    }
+    for (const auto& binding : kKeyBindings)
+        if (binding.sym == sym) {
+            key = binding.key;
+            return true;
+        }
+    return false;
 }
 
 // The character a key types, as UTF-8: Latin-1 keysyms are their own code points, Unicode
