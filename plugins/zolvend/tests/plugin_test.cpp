@@ -296,23 +296,28 @@ TEST(ZolvendChain, StereoSwitchAndTheFadeIn)
     }
 }
 
+// Also with Power off: the bypass hands the host no infinity or NaN either.
 TEST(ZolvendChain, NonFiniteSamplesEnterAsSilence)
 {
-    auto poisoned = makeZolvend();
-    auto clean = makeZolvend();
-    poisoned->setParameter(kParamStereo, 1.0f);
-    clean->setParameter(kParamStereo, 1.0f);
-    Block p(512), c(512);
-    p.fill(0);
-    c.fill(0);
-    p.in[0][10] = kNaN;
-    p.in[1][20] = kInf;
-    p.in[0][30] = -kInf;
-    c.in[0][10] = c.in[1][20] = c.in[0][30] = 0.0f;
-    poisoned->processReplacing(p.inputs, p.outputs, 512);
-    clean->processReplacing(c.inputs, c.outputs, 512);
-    EXPECT_EQ(p.out[0], c.out[0]);
-    EXPECT_EQ(p.out[1], c.out[1]);
+    for (float power : {1.0f, 0.0f}) {
+        auto poisoned = makeZolvend();
+        auto clean = makeZolvend();
+        for (auto* fx : {poisoned.get(), clean.get()}) {
+            fx->setParameter(kParamStereo, 1.0f);
+            fx->setParameter(kParamPower, power);
+        }
+        Block p(512), c(512);
+        p.fill(0);
+        c.fill(0);
+        p.in[0][10] = kNaN;
+        p.in[1][20] = kInf;
+        p.in[0][30] = -kInf;
+        c.in[0][10] = c.in[1][20] = c.in[0][30] = 0.0f;
+        poisoned->processReplacing(p.inputs, p.outputs, 512);
+        clean->processReplacing(c.inputs, c.outputs, 512);
+        EXPECT_EQ(p.out[0], c.out[0]) << "power " << power;
+        EXPECT_EQ(p.out[1], c.out[1]) << "power " << power;
+    }
 }
 
 // A factor request that lands while a host's rate call is redesigning on another thread
