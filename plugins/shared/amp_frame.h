@@ -26,8 +26,8 @@
 //   kToneAmplitude       1e-10 (head, preamp); 1e-8 in the amplifiers that use it
 //   kRightToneAngle      the right side's tone angle in stereo (one amplifier runs it 10x;
 //                        kToneAngle, from dsp/full_circle.h, is the default)
-//   bypassFrame()        true: this host sample copies the left input to both outputs and
-//                        nothing else runs (a power switch)
+//   bypassFrame()        true: this host sample copies the left input (a sample that is not
+//                        finite as 0) to both outputs and nothing else runs (a power switch)
 //   redesignIfPending()  acts on a redesign requested through a flag; true when it ran one
 //   beginFrame()         per host sample, after the redesign check: control smoothing
 //   stage1Pair(a, b)     scales the pair that leaves the first up-sampler
@@ -133,7 +133,8 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
     const double rightToneStep = Engine::kRightToneAngle * period;
     for (VstInt32 i = first; i < frames; ++i) {
         if (engine.bypassFrame()) {
-            const float x = left[i];
+            // A bypass passes the input on, but never a sample that is not finite.
+            const float x = finiteOrZero(left[i]);
             outLeft[i] = x;
             outRight[i] = x;
             continue;

@@ -66,10 +66,11 @@ void Pelvo::setParameter(VstInt32 index, float value)
             storeRelaxed(stereo, flagOf(x));
             break;
         case kParamHighQuality:
-            storeRelaxed(highQuality, flagOf(x));
             // Every write requests a redesign, also of an unchanged value; the audio block
-            // runs it before its next sample.
-            storeRelaxed(redesignPending, 1);
+            // runs it before its next sample. The switch first, then the request: a design
+            // that sees the request sees the switch.
+            __atomic_store_n(&highQuality, flagOf(x), __ATOMIC_SEQ_CST);
+            __atomic_store_n(&redesignPending, 1, __ATOMIC_SEQ_CST);
             break;
         default: // Volume: the output reads the live value
             break;

@@ -55,13 +55,16 @@ void Pelvo::setSampleRate(float newRate)
         return;
     ChangeGuard guard(changeLock());
     // Cleared before the switch is read: a request that arrives while this design runs
-    // stays pending and is acted on at the next sample.
-    storeRelaxed(redesignPending, 0);
+    // stays pending and is acted on at the next sample. Sequentially consistent, so the read
+    // cannot run ahead of the clear (a relaxed clear may still sit in the store buffer while
+    // the switch is read, and a request landing then would be wiped out).
+    __atomic_exchange_n(&redesignPending, 0, __ATOMIC_SEQ_CST);
+    const int quality = __atomic_load_n(&highQuality, __ATOMIC_SEQ_CST);
     AudioEffectX::setSampleRate(newRate);
     int factor = 2;
     if (newRate < kHighHostRate)
         factor = 4;
-    if (loadRelaxed(highQuality) == 1)
+    if (quality == 1)
         factor *= 2;
     oversamplingFactor = factor;
     const double designRate = static_cast<double>(factor) * newRate;

@@ -2,6 +2,7 @@
 // array itself is the chunk memory.
 #include "torvig_pelvo.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -44,8 +45,12 @@ void Pelvo::setProgram(VstInt32 index)
     curProgram = index;
     // Select the loaded channel before the replay: the Input and Drive writes that come
     // before Channel then store into the loaded channel's memory, never into the other one.
-    // No recall and no editor update here; the Channel write below does both.
-    storeRelaxed(channel2, programs[index].values[kSlotChannel] >= kSwitchOn ? 1 : 0);
+    // No recall and no editor update here; the Channel write below does both. A value that
+    // is not finite leaves the selector as the Channel switch shows it, since the Channel
+    // write below ignores such a value too.
+    const float channel = programs[index].values[kSlotChannel];
+    if (std::isfinite(channel))
+        storeRelaxed(channel2, channel >= kSwitchOn ? 1 : 0);
     // Each value is read when its turn comes, since every write may change the record.
     for (const ProgramStep& step : kProgramReplay)
         setParameter(step.index, programs[index].values[step.slot]);

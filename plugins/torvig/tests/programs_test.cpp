@@ -2,6 +2,7 @@
 #include "torvig_test_support.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,25 @@ TEST(TorvigObjectTest, LoadingAChannel2ProgramKeepsItsChannel1Memory)
     fx->setParameter(kParamChannel, 0.0f);
     EXPECT_EQ(fx->getParameter(kParamInput), 0.2f);
     EXPECT_EQ(fx->getParameter(kParamDrive), 0.3f);
+}
+
+// A chunk's Channel value that is not a number is ignored like any such write: the channel
+// that runs stays the one the Channel switch shows, and its memory takes the loaded Input.
+TEST(TorvigObjectTest, AChunkWithoutAUsableChannelKeepsSwitchAndEngineTogether)
+{
+    for (float shown : {0.0f, 1.0f}) {
+        auto fx = makeTorvig();
+        fx->setParameter(kParamChannel, shown);
+        unsigned char record[156];
+        std::memcpy(record, &fx->program(0), 156);
+        writeFloat(record, 28, std::numeric_limits<float>::quiet_NaN()); // Channel slot
+        writeFloat(record, 24, 0.8f);                                    // Input slot
+        ASSERT_EQ(fx->setChunk(record, 156, true), 1);
+        EXPECT_EQ(fx->getParameter(kParamChannel), shown);
+        EXPECT_EQ(fx->channel2Active(), shown >= 0.5f) << "Channel shows " << shown;
+        const auto* saved = reinterpret_cast<const unsigned char*>(&fx->program(0));
+        EXPECT_EQ(readFloat(saved, shown >= 0.5f ? 116 : 76), 0.8f) << "Channel shows " << shown;
+    }
 }
 
 // A record written by the plug-in comes back as it was saved, whichever channel it holds.

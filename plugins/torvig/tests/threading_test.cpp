@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/audio_thread.h"
+#include "testing/rate_call_race.h"
 
 namespace {
 
@@ -68,6 +69,18 @@ TEST(TorvigThreadingTest, ChangesFromAnotherThreadWhileAudioRuns)
     EXPECT_LT(report.silentBlocks, report.blocks);
     EXPECT_FALSE(fx->redesignRequested());
     EXPECT_EQ(fx->getOversamplingFactor(), 8);
+}
+
+// A HighQ or LowQ request that lands while a host's rate call is redesigning on another
+// thread must still reach the engine.
+TEST(TorvigThreadingTest, NoQualityRequestIsLostToARateCall)
+{
+    auto fx = makeTorvig();
+    auto highQuality = [](int round) { return round % 2 == 0; };
+    const int lost = mirox::testing::requestsLostToRateCalls(
+        *fx, 44100.0f, 2000, [&](int k) { fx->setParameter(kParamHighQuality, highQuality(k) ? 1.0f : 0.0f); },
+        [&](int k) { return fx->getOversamplingFactor() == (highQuality(k) ? 8 : 4); });
+    EXPECT_EQ(lost, 0);
 }
 
 } // namespace
