@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,114 @@ TEST(UlvrenModule, RendersAtTheCommonRatesStayAsBuilt)
         const uint64_t h = fnv1a(renderSignal(*p, phrase(c.rate, static_cast<size_t>(c.rate))));
         EXPECT_EQ(h, c.hash) << c.rate << " " << c.quality << " " << c.channel << " 0x" << std::hex << h;
     }
+}
+
+// What a careless or hostile host may send, through the binary interface: odd rates and block
+// sizes, samples that are not numbers, rates that are not positive, values far out of range,
+// program indexes outside the bank and chunks of the wrong size. Nothing that leaves the
+// preamp may be non-finite, a rate it cannot use must leave it playing at the rate before, and
+// once the host is sane again it must sound like a fresh instance.
+TEST(UlvrenModule, HostileCallsNeitherBreakNorSilenceThePreamp)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    long n = 0;
+    // Plays a 196 Hz tone (as if at 44.1 kHz) in blocks of `frames` until `samples` have gone
+    // through; every 97th sample is poisoned when asked. Returns the peak of both outputs.
+    auto play = [&n, nan, inf](LoadedPlugin& p, int frames, int samples, bool poison) {
+        std::vector<float> in[2], out[2];
+        for (int c = 0; c < 2; ++c) {
+            in[c].assign(frames, 0.0f);
+            out[c].assign(frames, 0.0f);
+        }
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        float level = 0.0f;
+        for (int done = 0; done < samples; done += frames) {
+            for (int i = 0; i < frames; ++i, ++n) {
+                const float x = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 196.0 * n / 44100.0));
+                in[0][i] = poison && n % 97 == 0 ? nan : x;
+                in[1][i] = poison && n % 97 == 1 ? (n % 2 ? inf : -inf) : x;
+            }
+            p.process(inputs, outputs, frames);
+            for (int c = 0; c < 2; ++c)
+                for (float y : out[c]) {
+                    EXPECT_TRUE(std::isfinite(y)) << frames << " frames";
+                    if (!std::isfinite(y))
+                        return level;
+                    level = std::max(level, std::fabs(y));
+                }
+        }
+        return level;
+    };
+
+    auto p = load();
+    ASSERT_TRUE(p);
+    const std::vector<unsigned char> freshBank = p->getChunk(false);
+    p->setParameter(kStereo, 1.0f);
+    p->resume();
+    for (float rate : {8000.0f, 44100.0f, 50000.0f, 96000.0f, 192000.0f}) {
+        p->setSampleRate(rate);
+        for (float channel : {0.0f, 1.0f}) {
+            p->setParameter(kChannel, channel);
+            for (int frames : {1, 7, 4096})
+                EXPECT_GT(play(*p, frames, 8192, true), 0.05f) << rate << " Hz, " << frames << " frames";
+        }
+        // No frames: nothing written.
+        std::vector<float> untouched(4, 7.0f);
+        float* outs[2] = {untouched.data(), untouched.data() + 2};
+        p->process(outs, outs, 0);
+        EXPECT_EQ(untouched, std::vector<float>(4, 7.0f));
+        for (float bad : {0.0f, -1.0f, nan, inf}) {
+            p->setSampleRate(bad);
+            EXPECT_GT(play(*p, 256, 2048, false), 0.05f) << "still playing after a rate of " << bad;
+        }
+    }
+
+    // Switches and Volume far out of range only set flags or scale the output; values that
+    // are not numbers are not taken; program indexes outside the bank and chunks of any other
+    // size change nothing.
+    for (int index : {kChannel, kStereo, kHighQuality, kBoost, kVolume})
+        for (float v : {1e30f, -1e30f, nan, inf}) {
+            p->setParameter(index, v);
+            play(*p, 64, 256, true);
+        }
+    for (int index = 0; index < 12; ++index) {
+        const float before = p->parameter(index);
+        p->setParameter(index, nan);
+        EXPECT_EQ(p->parameter(index), before) << index;
+    }
+    p->setProgram(3);
+    for (VstIntPtr program : {VstIntPtr{-1}, VstIntPtr{10}, VstIntPtr{1000000000}}) {
+        p->dispatch(effSetProgram, 0, program);
+        EXPECT_EQ(p->program(), 3) << program;
+        play(*p, 64, 64, false);
+    }
+    for (size_t size : {0u, 1u, 183u, 1839u, 184u * 11})
+        for (bool preset : {true, false})
+            EXPECT_EQ(p->setChunk(std::vector<unsigned char>(size, 0xFF), preset), 0) << size;
+    for (int k = 0; k < 200; ++k) {
+        p->setProgram(k % 10);
+        play(*p, 1 + k % 7, 7, false);
+    }
+
+    // Sane again: the fresh bank, program 0, 44.1 kHz. After a second the level is that of an
+    // instance that never saw any of it.
+    p->setSampleRate(44100.0f);
+    ASSERT_EQ(p->setChunk(freshBank, false), 1);
+    p->setProgram(0);
+    auto fresh = load();
+    ASSERT_TRUE(fresh);
+    fresh->resume();
+    // Both hear the same tone from here on.
+    const long start = n;
+    float heard = 0.0f, expected = 0.0f;
+    for (LoadedPlugin* instance : {p.get(), fresh.get()}) {
+        n = start;
+        play(*instance, 512, 44100, false);
+        (instance == p.get() ? heard : expected) = play(*instance, 512, 8192, false);
+    }
+    EXPECT_NEAR(heard, expected, 0.01f * expected);
 }
 
 // The editor as a host opens it: with the layer's offscreen switch set, the panel of
