@@ -160,6 +160,26 @@ TEST(Z70Module, SilenceSettlesAfterTheStartUpStep)
     EXPECT_LT(late, 1e-4);
 }
 
+// A host that announces a rate no audio host runs at, then a real one: silence must come back
+// as silence. (Below a few tens of hertz the circuits settle, during the warm-up, into states
+// that then take minutes to leave at the real rate.)
+TEST(Z70Module, AfterANonsenseRateSilenceComesBackAsSilence)
+{
+    for (float nonsense : {0.5f, 5.0f, 1e-30f, 0.0f, -1.0f, NAN}) {
+        auto p = load();
+        ASSERT_TRUE(p);
+        p->setSampleRate(nonsense);
+        p->setSampleRate(44100.0f);
+        p->setBlockSize(512);
+        p->resume();
+        const std::vector<float> out = render(*p, 2 * 44100, true);
+        double late = 0.0;
+        for (size_t i = 44100; i < out.size(); ++i)
+            late = std::max(late, std::fabs(static_cast<double>(out[i])));
+        EXPECT_LT(late, 1e-4) << "after " << nonsense << " Hz";
+    }
+}
+
 TEST(Z70Module, EditorSize)
 {
     auto p = load();
