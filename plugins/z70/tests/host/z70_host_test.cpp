@@ -180,6 +180,42 @@ TEST(Z70Module, AfterANonsenseRateSilenceComesBackAsSilence)
     }
 }
 
+// Values far outside 0..1 take the nearest end, a value that is not finite changes nothing,
+// and program numbers other than the one preset's select nothing; the instance plays on.
+TEST(Z70Module, HostileParameterValuesAndProgramNumbersAreContained)
+{
+    auto p = load();
+    ASSERT_TRUE(p);
+    p->setSampleRate(44100.0f);
+    p->setBlockSize(512);
+    p->resume();
+    struct Step {
+        float sent;
+        float seen; // host value read back
+    };
+    const Step steps[] = {{1e30f, 1.0f}, {NAN, 1.0f}, {-1e30f, 0.0f}, {INFINITY, 0.0f}, {0.3f, 0.3f}, {-INFINITY, 0.3f}};
+    for (int i = 0; i < 11; ++i) {
+        for (const Step& s : steps) {
+            p->setParameter(i, s.sent);
+            const float expected = (i == 6 || i == 7 || i == 9 || i == 10) ? (s.seen >= 0.5f ? 1.0f : 0.0f) : s.seen;
+            EXPECT_NEAR(p->parameter(i), expected, 1e-6) << "parameter " << i << " after " << s.sent;
+        }
+    }
+    p->setParameter(1, 0.9f);
+    for (int program : {-1, 10, 1000000000, INT_MIN}) {
+        p->setProgram(program);
+        EXPECT_EQ(p->program(), 0) << program;
+        EXPECT_NEAR(p->parameter(1), 0.9f, 1e-6) << program; // nothing restored
+    }
+    for (float drive : {1e30f, -1e30f, NAN}) {
+        p->setParameter(1, drive);
+        p->setParameter(10, drive);
+        const std::vector<float> out = render(*p, 22050, false);
+        for (size_t n = 0; n < out.size(); ++n)
+            ASSERT_TRUE(std::isfinite(out[n])) << drive << ", sample " << n;
+    }
+}
+
 TEST(Z70Module, EditorSize)
 {
     auto p = load();
