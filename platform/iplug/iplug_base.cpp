@@ -8,6 +8,9 @@ namespace {
 
 // Until the host tells its block size, the bridge converts this many frames at a time.
 constexpr int kDefaultScratchFrames = 1024;
+// Never more than this: longer calls are sliced, so a host's announced block size, however
+// large, cannot make the layer allocate gigabytes (or fail to, inside a host call).
+constexpr int kMostScratchFrames = 8192;
 
 // The host's editor calls, handed to the attached editor.
 class EditorBridge : public AEffEditor {
@@ -204,7 +207,7 @@ void IPlugBase::ApplyPendingParamChanges()
 
 void IPlugBase::SizeScratch(int frames)
 {
-    const size_t size = static_cast<size_t>(std::max(frames, 1));
+    const size_t size = static_cast<size_t>(std::clamp(frames, 1, kMostScratchFrames));
     for (int c = 0; c < 2; ++c) {
         scratchIn[c].assign(size, 0.0);
         scratchOut[c].assign(size, 0.0);

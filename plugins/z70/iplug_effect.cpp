@@ -9,10 +9,13 @@ namespace z70 {
 namespace {
 // What IPlug reports before the host has set a rate.
 constexpr double kFallbackRate = 44100.0;
+// No audio host runs below this. Far below it, at a few hertz, the warm-up leaves the circuits
+// in states that take minutes to leave once a real rate follows.
+constexpr double kLowestHostRate = 1000.0;
 
 bool UsableRate(double r)
 {
-    return std::isfinite(r) && r > 0.0;
+    return std::isfinite(r) && r >= kLowestHostRate;
 }
 } // namespace
 
@@ -146,7 +149,8 @@ void IPlugEffect::Reset()
     IMutexLock lock(this);
     const double hostRate = GetSampleRate();
     // A rate of 0, below 0 or not a number would poison every design and, through the states
-    // that a re-design keeps, the channels for good: keep the last good one.
+    // that a re-design keeps, the channels for good; a rate of a few hertz nearly so: keep the
+    // last good one.
     if (!UsableRate(hostRate) || hostRate == rate)
         return;
     rate = hostRate;

@@ -3,10 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define Z70_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define Z70_UNDER_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -148,6 +160,62 @@ TEST(Z70Module, SilenceSettlesAfterTheStartUpStep)
     EXPECT_LT(late, 1e-4);
 }
 
+// A host that announces a rate no audio host runs at, then a real one: silence must come back
+// as silence. (Below a few tens of hertz the circuits settle, during the warm-up, into states
+// that then take minutes to leave at the real rate.)
+TEST(Z70Module, AfterANonsenseRateSilenceComesBackAsSilence)
+{
+    for (float nonsense : {0.5f, 5.0f, 1e-30f, 0.0f, -1.0f, NAN}) {
+        auto p = load();
+        ASSERT_TRUE(p);
+        p->setSampleRate(nonsense);
+        p->setSampleRate(44100.0f);
+        p->setBlockSize(512);
+        p->resume();
+        const std::vector<float> out = render(*p, 2 * 44100, true);
+        double late = 0.0;
+        for (size_t i = 44100; i < out.size(); ++i)
+            late = std::max(late, std::fabs(static_cast<double>(out[i])));
+        EXPECT_LT(late, 1e-4) << "after " << nonsense << " Hz";
+    }
+}
+
+// Values far outside 0..1 take the nearest end, a value that is not finite changes nothing,
+// and program numbers other than the one preset's select nothing; the instance plays on.
+TEST(Z70Module, HostileParameterValuesAndProgramNumbersAreContained)
+{
+    auto p = load();
+    ASSERT_TRUE(p);
+    p->setSampleRate(44100.0f);
+    p->setBlockSize(512);
+    p->resume();
+    struct Step {
+        float sent;
+        float seen; // host value read back
+    };
+    const Step steps[] = {{1e30f, 1.0f}, {NAN, 1.0f}, {-1e30f, 0.0f}, {INFINITY, 0.0f}, {0.3f, 0.3f}, {-INFINITY, 0.3f}};
+    for (int i = 0; i < 11; ++i) {
+        for (const Step& s : steps) {
+            p->setParameter(i, s.sent);
+            const float expected = (i == 6 || i == 7 || i == 9 || i == 10) ? (s.seen >= 0.5f ? 1.0f : 0.0f) : s.seen;
+            EXPECT_NEAR(p->parameter(i), expected, 1e-6) << "parameter " << i << " after " << s.sent;
+        }
+    }
+    p->setParameter(1, 0.9f);
+    for (int program : {-1, 10, 1000000000, INT_MIN}) {
+        p->setProgram(program);
+        EXPECT_EQ(p->program(), 0) << program;
+        EXPECT_NEAR(p->parameter(1), 0.9f, 1e-6) << program; // nothing restored
+    }
+    for (float drive : {1e30f, -1e30f, NAN}) {
+        p->setParameter(1, drive);
+        p->setParameter(10, drive);
+        const std::vector<float> out = render(*p, 22050, false);
+        for (size_t n = 0; n < out.size(); ++n)
+            ASSERT_TRUE(std::isfinite(out[n])) << drive << ", sample " << n;
+    }
+}
+
 TEST(Z70Module, EditorSize)
 {
     auto p = load();
@@ -170,6 +238,100 @@ TEST(Z70Module, InstancesAreCreatedQuicklyAndIndependently)
     EXPECT_LT(ms / 4, 1000.0);
     many[0]->setParameter(0, 0.1f);
     EXPECT_NEAR(many[1]->parameter(0), 0.49995f, 1e-4);
+}
+
+// The host's block size is only a promise about the longest call: whatever it announces, the
+// module plays the same samples, block by block.
+TEST(Z70Module, AnyAnnouncedBlockSizePlaysTheSameSamples)
+{
+    constexpr int kFrames = 12000;
+    auto play = [](int announced, int block) {
+        auto p = load();
+        std::vector<float> left;
+        if (!p)
+            return left;
+        p->setSampleRate(44100.0f);
+        p->setBlockSize(announced);
+        p->resume();
+        p->setParameter(9, 1.0f); // stereo: both sides at work
+        std::vector<float> in[2], out[2];
+        for (int c = 0; c < 2; ++c) {
+            in[c].resize(static_cast<size_t>(block));
+            out[c].resize(static_cast<size_t>(block));
+        }
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        for (int done = 0; done < kFrames; done += block) {
+            for (int i = 0; i < block; ++i) {
+                in[0][i] = static_cast<float>(0.4 * std::sin(0.021 * (done + i)));
+                in[1][i] = static_cast<float>(0.2 * std::sin(0.057 * (done + i)));
+            }
+            p->process(inputs, outputs, block);
+            left.insert(left.end(), out[0].begin(), out[0].end());
+            left.insert(left.end(), out[1].begin(), out[1].end());
+        }
+        return left;
+    };
+    const std::vector<float> reference = play(512, 500);
+    ASSERT_FALSE(reference.empty());
+    struct Case {
+        int announced, block;
+    };
+    // Calls longer than the announced size, an announced 0 (refused), and sizes far above any
+    // real host's.
+    for (const Case c : {Case{1, 1}, Case{7, 7}, Case{4096, 4000}, Case{0, 3000}, Case{512, 6000},
+                         Case{1 << 20, 12000}}) {
+        const std::vector<float> got = play(c.announced, c.block);
+        ASSERT_EQ(got.size() % 2, 0u);
+        // Compare per side, sample by sample: both runs interleave the sides per call.
+        const auto side = [](const std::vector<float>& all, int block, int channel) {
+            std::vector<float> one;
+            for (size_t start = 0; start < all.size(); start += 2 * static_cast<size_t>(block))
+                one.insert(one.end(), all.begin() + static_cast<long>(start + channel * block),
+                           all.begin() + static_cast<long>(start + (channel + 1) * block));
+            return one;
+        };
+        for (int channel = 0; channel < 2; ++channel) {
+            const std::vector<float> want = side(reference, 500, channel);
+            const std::vector<float> have = side(got, c.block, channel);
+            ASSERT_GE(have.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(want[i], have[i]) << "announced " << c.announced << ", block " << c.block << ", side "
+                                            << channel << ", sample " << i;
+        }
+    }
+}
+
+// A host that announces an absurd block size must not bring the process down (the layer would
+// otherwise size its buffers by the announcement). Runs in a child limited to 2 GB of address
+// space, so a failing build cannot take the machine's memory with it; exits 0 when it played.
+[[noreturn]] void playAfterAHugeAnnouncedBlockSize()
+{
+    const rlim_t limit = rlim_t(2) << 30;
+    const rlimit space = {limit, limit};
+    setrlimit(RLIMIT_AS, &space);
+    auto p = load();
+    if (!p)
+        std::exit(2);
+    p->setSampleRate(44100.0f);
+    p->setBlockSize(INT_MAX);
+    p->resume();
+    std::vector<float> in(256, 0.25f), left(256), right(256);
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    for (int b = 0; b < 8; ++b)
+        p->process(inputs, outputs, 256);
+    std::exit(std::isfinite(left[255]) && left[255] != 0.0f ? 0 : 3);
+}
+
+TEST(Z70Module, AHugeAnnouncedBlockSizeNeitherAllocatesItNorCrashes)
+{
+#if defined(Z70_UNDER_SANITIZER)
+    GTEST_SKIP() << "an address-space limit does not mix with sanitizer shadow memory";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(playAfterAHugeAnnouncedBlockSize(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

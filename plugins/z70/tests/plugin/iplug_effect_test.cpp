@@ -128,7 +128,7 @@ TEST(Z70Plugin, RateChangesRetuneOnlyForANewUsableRate)
     EXPECT_EQ(fx.plug->Channel(1).rate, 96000.0);
     fx.rate(48000.0f);
     EXPECT_EQ(fx.plug->RetuneCount(), 1);
-    for (float bad : {0.0f, -44100.0f, NAN, INFINITY}) {
+    for (float bad : {0.0f, -44100.0f, NAN, INFINITY, 0.5f, 999.0f}) {
         fx.rate(bad);
         EXPECT_EQ(fx.plug->Rate(), 48000.0) << bad;
         EXPECT_EQ(fx.plug->Channel(0).rate, 96000.0) << bad;
