@@ -77,16 +77,24 @@ double settledGain(Biquad section, bool alternate)
     return y;
 }
 
-TEST(Shelves, GainGAtDcAndOneAtNyquist)
+// The last rows: at low oversampled rates a corner (the Channel 2 treble shelf's is about
+// 23.4 kHz) lies at or above the Nyquist frequency, where the bilinear transform cannot place it.
+TEST(Shelves, StableWithGainGAtDcAndOneAtNyquist)
 {
     const struct {
         double f, g, rate;
-    } shelves[] = {{325.0, 1.258, 88200.0}, {70.0, 0.28, 176400.0}, {16000.0, 0.22, 96000.0}, {1000.0, 2.0, 44100.0}};
+    } shelves[] = {{325.0, 1.258, 88200.0},  {70.0, 0.28, 176400.0},   {16000.0, 0.22, 96000.0},
+                   {1000.0, 2.0, 44100.0},   {16000.0, 0.22, 32000.0}, {16000.0, 0.22, 44100.0},
+                   {22050.0, 2.0, 44100.0},  {30000.0, 1.258, 44100.0}};
     for (const auto& s : shelves) {
         Biquad shelf;
         SetupShiftedLowShelf(s.f, s.g, s.rate, shelf);
-        EXPECT_NEAR(settledGain(shelf, false), s.g, 1e-6) << s.f;
-        EXPECT_NEAR(settledGain(shelf, true), 1.0, 1e-6) << s.f;
+        // Both poles inside the unit circle: |a2| < a0 and |a1| < a0 + a2 (a0 = 1 / a0Inverse).
+        const double a0 = 1.0 / shelf.a0Inverse;
+        EXPECT_LT(std::fabs(shelf.a2), a0) << s.f << " at " << s.rate;
+        EXPECT_LT(std::fabs(shelf.a1), a0 + shelf.a2) << s.f << " at " << s.rate;
+        EXPECT_NEAR(settledGain(shelf, false), s.g, 1e-6) << s.f << " at " << s.rate;
+        EXPECT_NEAR(settledGain(shelf, true), 1.0, 1e-6) << s.f << " at " << s.rate;
     }
 }
 

@@ -178,6 +178,26 @@ TEST(TrubekHost, EveryChannelAndOversamplingSoundsInMonoAndStereo)
                 }
 }
 
+// At low host rates the oversampled rate can lie below twice a filter's corner.
+TEST(TrubekHost, LowHostRatesPlayFiniteInEveryChannelAndFactor)
+{
+    for (float rate : {8000.0f, 11025.0f, 16000.0f, 22050.0f})
+        for (float oversampling : {0.0f, 0.5f, 1.0f})
+            for (float channel : {0.0f, 0.5f, 1.0f}) {
+                auto plugin = load();
+                ASSERT_TRUE(plugin);
+                plugin->setSampleRate(rate);
+                plugin->setParameter(kOversamplingParam, oversampling);
+                plugin->setParameter(kChannelParam, channel);
+                plugin->resume();
+                const Render r = render(*plugin, 16384);
+                const std::string where = "rate " + std::to_string(rate) + " oversampling " +
+                                          std::to_string(oversampling) + " channel " + std::to_string(channel);
+                EXPECT_LT(peak(r.left), 20.0f) << where;
+                EXPECT_GT(peak(r.left), 1e-3f) << where;
+            }
+}
+
 TEST(TrubekHost, TheHostsOwnSaveBringsEverythingBack)
 {
     const float saved[kParams] = {0.8f, 0.5f, 0.73f, 0.2f, 0.9f, 0.35f, 0.6f, 0.5f,
