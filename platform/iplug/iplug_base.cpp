@@ -8,6 +8,9 @@ namespace {
 
 // Until the host tells its block size, the bridge converts this many frames at a time.
 constexpr int kDefaultScratchFrames = 1024;
+// Whatever block size a host announces, the bridge holds at most this many frames and serves a
+// longer block in slices, so an absurd announcement cannot claim gigabytes.
+constexpr int kMostScratchFrames = 1 << 16;
 
 // The host's editor calls, handed to the attached editor.
 class EditorBridge : public AEffEditor {
@@ -204,7 +207,7 @@ void IPlugBase::ApplyPendingParamChanges()
 
 void IPlugBase::SizeScratch(int frames)
 {
-    const size_t size = static_cast<size_t>(std::max(frames, 1));
+    const size_t size = static_cast<size_t>(std::clamp(frames, 1, kMostScratchFrames));
     for (int c = 0; c < 2; ++c) {
         scratchIn[c].assign(size, 0.0);
         scratchOut[c].assign(size, 0.0);
