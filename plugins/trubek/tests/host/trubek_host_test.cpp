@@ -109,6 +109,23 @@ TEST(TrubekHost, IdentityParametersAndProgram)
     EXPECT_EQ(plugin->parameter(-1), 0.0f);
 }
 
+// The entry creates the instance whatever the host answers to the version query (only a
+// missing callback gets none).
+TEST(TrubekHost, AHostThatAnswersNoVersionStillGetsTheAmp)
+{
+    mirox::host::LoadOptions oldHost;
+    oldHost.hostVersion = 0;
+    std::string error;
+    auto plugin = LoadedPlugin::load(kPath, oldHost, &error);
+    ASSERT_TRUE(plugin) << error;
+    EXPECT_EQ(plugin->effectName(), "Trubek");
+    plugin->resume();
+    EXPECT_GT(peak(render(*plugin, 4096).left), 0.01f);
+    auto lib = PluginLibrary::open(kPath, &error);
+    ASSERT_TRUE(lib) << error;
+    EXPECT_EQ(lib->entry()(nullptr), nullptr);
+}
+
 TEST(TrubekHost, DefaultInstancePlaysMonoOnBothChannels)
 {
     auto plugin = load();
