@@ -14,9 +14,12 @@ extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback aud
 {
     if (!audioMaster)
         return nullptr;
-    // A host that answers 0 does not speak VST 2: it gets no instance.
+#if !defined(MIROX_ENTRY_ANY_HOST_VERSION)
+    // A host that answers 0 does not speak VST 2: it gets no instance. (The IPlug-style
+    // plug-ins' entry asks no version and serves every host.)
     if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
+#endif
     AudioEffect* effect = nullptr;
     try {
         effect = createEffectInstance(audioMaster);

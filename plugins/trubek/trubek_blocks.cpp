@@ -1,5 +1,6 @@
 #include "trubek_blocks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trubek {
@@ -13,6 +14,9 @@ constexpr int kOperatingPointSteps = 50;
 constexpr double kOperatingPointDamping = 0.1;
 constexpr double kShelfQ = 0.7;
 constexpr double kShiftBelowGain = 0.5;
+// The bilinear transform places a corner only below the Nyquist frequency (half the rate); at
+// or above it the shelf's poles leave the unit circle. A higher corner is taken from here.
+constexpr double kHighestCornerPerRate = 0.45;
 // The set-up cache value no pot position holds: the first step recomputes.
 constexpr double kPotCacheUnset = 10.0;
 
@@ -100,6 +104,7 @@ void TubeStage::Process(double& x, double rate)
 
 void SetupLowShelf(double f, double g, double rate, Biquad& shelf)
 {
+    f = std::min(f, kHighestCornerPerRate * rate);
     const double K = std::tan(f * kTwoPi / rate * 0.5);
     const double KK = K * K;
     const double root = std::sqrt(2.0 * g);

@@ -149,6 +149,20 @@ TEST(IPlugBridge, FloatsBecomeDoublesAndBackWithBadSamplesSilenced)
     EXPECT_EQ(f.out[0][5], -7.0f) << "wrote past the block";
 }
 
+// A block size far beyond any real host's must not make the bridge claim memory for it (a
+// broken version fails here with an allocation failure under a bounded address space).
+TEST(IPlugBridge, AHugeBlockSizeIsServedWithoutClaimingMemoryForIt)
+{
+    InProcessHost host;
+    ASSERT_TRUE(host.plug);
+    host.dispatch(effSetBlockSize, 0, std::numeric_limits<VstInt32>::max());
+    Frames f;
+    host.setParameter(kGain, 0.25f); // gain 0.5
+    host.process(f.ins, f.outs, Frames::kMax);
+    EXPECT_EQ(f.out[0][0], 0.25f);
+    EXPECT_EQ(f.out[1][Frames::kMax - 1], 0.25f);
+}
+
 TEST(IPlugHostFace, IdentityPresetAndTexts)
 {
     InProcessHost host;

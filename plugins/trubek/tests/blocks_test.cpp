@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 using namespace trubek;
 
@@ -77,16 +78,45 @@ double settledGain(Biquad section, bool alternate)
     return y;
 }
 
-TEST(Shelves, GainGAtDcAndOneAtNyquist)
+// The last rows: at low oversampled rates a corner (the Channel 2 treble shelf's is about
+// 23.4 kHz) lies at or above the Nyquist frequency, where the bilinear transform cannot place it.
+TEST(Shelves, StableWithGainGAtDcAndOneAtNyquist)
 {
     const struct {
         double f, g, rate;
-    } shelves[] = {{325.0, 1.258, 88200.0}, {70.0, 0.28, 176400.0}, {16000.0, 0.22, 96000.0}, {1000.0, 2.0, 44100.0}};
+    } shelves[] = {{325.0, 1.258, 88200.0},  {70.0, 0.28, 176400.0},   {16000.0, 0.22, 96000.0},
+                   {1000.0, 2.0, 44100.0},   {16000.0, 0.22, 32000.0}, {16000.0, 0.22, 44100.0},
+                   {22050.0, 2.0, 44100.0},  {30000.0, 1.258, 44100.0}};
     for (const auto& s : shelves) {
         Biquad shelf;
         SetupShiftedLowShelf(s.f, s.g, s.rate, shelf);
-        EXPECT_NEAR(settledGain(shelf, false), s.g, 1e-6) << s.f;
-        EXPECT_NEAR(settledGain(shelf, true), 1.0, 1e-6) << s.f;
+        // Both poles inside the unit circle: |a2| < a0 and |a1| < a0 + a2 (a0 = 1 / a0Inverse).
+        const double a0 = 1.0 / shelf.a0Inverse;
+        EXPECT_LT(std::fabs(shelf.a2), a0) << s.f << " at " << s.rate;
+        EXPECT_LT(std::fabs(shelf.a1), a0 + shelf.a2) << s.f << " at " << s.rate;
+        EXPECT_NEAR(settledGain(shelf, false), s.g, 1e-6) << s.f << " at " << s.rate;
+        EXPECT_NEAR(settledGain(shelf, true), 1.0, 1e-6) << s.f << " at " << s.rate;
+    }
+}
+
+// At its corner f the shelf's analog prototype gives |H| = 0.7 sqrt(1 + g^2) (numerator
+// (g - 1) K^2 + j sqrt(2g) K^2 over j K^2 / 0.7), and the bilinear transform puts that at the
+// digital frequency f exactly when the design's circle constant is 2 pi. The amplifier's own
+// 6.283185308 keeps the gain within 2e-10 there; the shared blocks' 6.28319304 is off by 3e-7
+// and more.
+TEST(Shelves, TheCornerSitsWhereTheAmpsOwnCircleConstantPutsIt)
+{
+    const double pi = std::acos(-1.0);
+    const struct {
+        double f, g, rate;
+    } shelves[] = {{325.0, 1.258, 88200.0}, {1000.0, 2.0, 44100.0}, {5000.0, 0.8, 96000.0}};
+    for (const auto& s : shelves) {
+        Biquad shelf;
+        SetupLowShelf(s.f, s.g, s.rate, shelf);
+        const std::complex<double> z = std::polar(1.0, -2.0 * pi * s.f / s.rate);
+        const std::complex<double> H = (shelf.b0 + shelf.b1 * z + shelf.b2 * z * z) /
+                                       (1.0 / shelf.a0Inverse + shelf.a1 * z + shelf.a2 * z * z);
+        EXPECT_NEAR(std::abs(H), 0.7 * std::sqrt(1.0 + s.g * s.g), 5e-9) << s.f << " at " << s.rate;
     }
 }
 

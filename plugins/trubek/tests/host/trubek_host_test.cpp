@@ -109,6 +109,23 @@ TEST(TrubekHost, IdentityParametersAndProgram)
     EXPECT_EQ(plugin->parameter(-1), 0.0f);
 }
 
+// The entry creates the instance whatever the host answers to the version query (only a
+// missing callback gets none).
+TEST(TrubekHost, AHostThatAnswersNoVersionStillGetsTheAmp)
+{
+    mirox::host::LoadOptions oldHost;
+    oldHost.hostVersion = 0;
+    std::string error;
+    auto plugin = LoadedPlugin::load(kPath, oldHost, &error);
+    ASSERT_TRUE(plugin) << error;
+    EXPECT_EQ(plugin->effectName(), "Trubek");
+    plugin->resume();
+    EXPECT_GT(peak(render(*plugin, 4096).left), 0.01f);
+    auto lib = PluginLibrary::open(kPath, &error);
+    ASSERT_TRUE(lib) << error;
+    EXPECT_EQ(lib->entry()(nullptr), nullptr);
+}
+
 TEST(TrubekHost, DefaultInstancePlaysMonoOnBothChannels)
 {
     auto plugin = load();
@@ -176,6 +193,26 @@ TEST(TrubekHost, EveryChannelAndOversamplingSoundsInMonoAndStereo)
                     else
                         EXPECT_NE(r.right, r.left) << where;
                 }
+}
+
+// At low host rates the oversampled rate can lie below twice a filter's corner.
+TEST(TrubekHost, LowHostRatesPlayFiniteInEveryChannelAndFactor)
+{
+    for (float rate : {8000.0f, 11025.0f, 16000.0f, 22050.0f})
+        for (float oversampling : {0.0f, 0.5f, 1.0f})
+            for (float channel : {0.0f, 0.5f, 1.0f}) {
+                auto plugin = load();
+                ASSERT_TRUE(plugin);
+                plugin->setSampleRate(rate);
+                plugin->setParameter(kOversamplingParam, oversampling);
+                plugin->setParameter(kChannelParam, channel);
+                plugin->resume();
+                const Render r = render(*plugin, 16384);
+                const std::string where = "rate " + std::to_string(rate) + " oversampling " +
+                                          std::to_string(oversampling) + " channel " + std::to_string(channel);
+                EXPECT_LT(peak(r.left), 20.0f) << where;
+                EXPECT_GT(peak(r.left), 1e-3f) << where;
+            }
 }
 
 TEST(TrubekHost, TheHostsOwnSaveBringsEverythingBack)
