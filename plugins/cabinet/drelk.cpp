@@ -1,6 +1,7 @@
 // The plug-in object: construction, identity, parameter texts, programs and chunks.
 #include "drelk.h"
 
+#include "sd_editor.h"
 #include "vendor_string.h"
 
 #include <cmath>
@@ -72,7 +73,8 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
     setProgram(0);
     hostWindow = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
     resume();
-    // The editor object is created here once it exists; until then editor stays null.
+    // Registers itself as the effect's editor; until here every editor call was skipped.
+    attachEditorLink(new SDEditor(this));
 }
 
 Drelk::~Drelk() = default;
