@@ -1,6 +1,7 @@
 // The plug-in object: construction, identity, parameter texts, programs and chunks.
 #include "drelk.h"
 
+#include "program_bank.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
 
@@ -213,17 +214,8 @@ int Drelk::getChunk(void** data, bool isPreset)
 
 int Drelk::setChunk(void* data, int byteSize, bool isPreset)
 {
-    if (!data)
+    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
         return 0;
-    if (isPreset) {
-        if (byteSize != kProgramRecordBytes)
-            return 0;
-        std::memcpy(&programs[curProgram], data, kProgramRecordBytes);
-    } else {
-        if (byteSize != kBankBytes)
-            return 0;
-        std::memcpy(programs, data, kBankBytes);
-    }
     setProgram(curProgram);
     return 1;
 }

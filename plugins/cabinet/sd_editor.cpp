@@ -105,7 +105,7 @@ size_t boundedLength(const char* text) { return text ? fieldLength(text, SDEdito
 
 } // namespace
 
-SDEditor::SDEditor(AudioEffect* owner) : AEffGUIEditor(owner)
+SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 {
     background = new CBitmap(kBackgroundBitmapId);
     rect.left = 0;
@@ -283,28 +283,6 @@ bool SDEditor::open(void* parentWindow)
 
 void SDEditor::close()
 {
-    CFrame* closing;
-    {
-        EditorLock guard = lockControls();
-        closing = frame;
-        frame = nullptr;
-        onOffButton = nullptr;
-        outputKnob = nullptr;
-        latencyList = nullptr;
-        outputLabel = latencyLabel = onOffLabel = nullptr;
-        std::fill(std::begin(linkButton), std::end(linkButton), nullptr);
-        std::fill(std::begin(blendButton), std::end(blendButton), nullptr);
-        std::fill(std::begin(controlByTag), std::end(controlByTag), nullptr);
-        std::fill(std::begin(labelByIndex), std::end(labelByIndex), nullptr);
-        for (int k = 0; k < 6; ++k) {
-            channelButton[k] = phaseButton[k] = soloButton[k] = bypassButton[k] = nullptr;
-            panKnob[k] = lowpassKnob[k] = highpassKnob[k] = delayKnob[k] = volumeKnob[k] = nullptr;
-            loadButton[k] = previousButton[k] = nextButton[k] = nullptr;
-            fileList[k] = nullptr;
-            folderLabel[k] = volumeLabel[k] = panLabel[k] = highpassLabel[k] = lowpassLabel[k] = delayLabel[k] =
-                channelLabel[k] = phaseLabel[k] = nullptr;
-        }
-    }
     {
         std::lock_guard<std::mutex> guard(listsLock);
         listsOpen = false;
@@ -312,16 +290,39 @@ void SDEditor::close()
         for (SlotListState& list : lists)
             list.clear();
     }
-    if (!closing)
-        return;
-    // Closed from inside the load dialog (a host handling its window messages): the button
-    // that opened it is still on the stack, so the frame goes at the next idle or open.
-    if (dialogsRunning.load() > 0) {
-        delete parkedFrame;
-        parkedFrame = closing;
+    if (dialogsRunning.load() == 0) {
+        PluginEditor::close();
         return;
     }
-    delete closing;
+    // Closed from inside the load dialog (a host handling its window messages): the button
+    // that opened it is still on the stack, so the frame goes at the next idle or open.
+    EditorLock guard = lockControls();
+    if (!frame)
+        return;
+    delete parkedFrame;
+    parkedFrame = frame;
+    frame = nullptr;
+    forgetControls();
+}
+
+void SDEditor::forgetControls()
+{
+    onOffButton = nullptr;
+    outputKnob = nullptr;
+    latencyList = nullptr;
+    outputLabel = latencyLabel = onOffLabel = nullptr;
+    std::fill(std::begin(linkButton), std::end(linkButton), nullptr);
+    std::fill(std::begin(blendButton), std::end(blendButton), nullptr);
+    std::fill(std::begin(controlByTag), std::end(controlByTag), nullptr);
+    std::fill(std::begin(labelByIndex), std::end(labelByIndex), nullptr);
+    for (int k = 0; k < 6; ++k) {
+        channelButton[k] = phaseButton[k] = soloButton[k] = bypassButton[k] = nullptr;
+        panKnob[k] = lowpassKnob[k] = highpassKnob[k] = delayKnob[k] = volumeKnob[k] = nullptr;
+        loadButton[k] = previousButton[k] = nextButton[k] = nullptr;
+        fileList[k] = nullptr;
+        folderLabel[k] = volumeLabel[k] = panLabel[k] = highpassLabel[k] = lowpassLabel[k] = delayLabel[k] =
+            channelLabel[k] = phaseLabel[k] = nullptr;
+    }
 }
 
 void SDEditor::releaseParkedFrame()

@@ -13,7 +13,7 @@
 #include "cab_editor_link.h"
 #include "cab_params.h"
 #include "impulse_lists.h"
-#include "vstgui.h"
+#include "plugin_editor.h"
 
 #include <atomic>
 #include <functional>
@@ -22,12 +22,13 @@
 
 namespace drelk {
 
-class SDEditor : public AEffGUIEditor, public CControlListener, public CabEditorLink {
+class SDEditor : public PluginEditor, public CabEditorLink {
 public:
     explicit SDEditor(AudioEffect* effect);
     ~SDEditor() override;
 
     bool open(void* parentWindow) override;
+    // The shared close, except while the load dialog runs (see releaseParkedFrame).
     void close() override;
     void idle() override;
     // Shows getParameter(index) on the index's control and its display text on its label;
@@ -66,6 +67,9 @@ public:
     // returnPath, 0 for a cancel. Empty: the system's own dialog.
     using FileChooser = std::function<long(VstFileSelect&)>;
     void setFileChooser(FileChooser chooser) { fileChooser = std::move(chooser); }
+
+protected:
+    void forgetControls() override;
 
 private:
     long chooseFile(VstFileSelect& request);

@@ -1,6 +1,7 @@
 // Programs and chunks. The chunk is the raw program record or the raw bank of ten, so the
 // program array itself is the chunk memory.
 #include "pelvo.h"
+#include "program_bank.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -12,8 +13,6 @@ namespace {
 constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 constexpr double kDefaultMemoryField = 0.5;
-// The name field keeps its terminator: at most this many characters are stored.
-constexpr int kStoredNameLength = kProgramNameSize - 1;
 
 } // namespace
 
@@ -68,46 +67,25 @@ void Pelvo::setProgram(VstInt32 index)
 
 VstInt32 Pelvo::getChunk(void** data, bool isPreset)
 {
-    if (isPreset) {
-        *data = &programs[curProgram];
-        return kProgramRecordSize;
-    }
-    *data = &programs[0];
-    return kBankSize;
+    return program_bank::getChunk(programs, curProgram, data, isPreset);
 }
 
 VstInt32 Pelvo::setChunk(void* data, VstInt32 byteSize, bool isPreset)
 {
-    if (!data)
-        return 0;
-    const VstInt32 expected = isPreset ? kProgramRecordSize : kBankSize;
-    if (byteSize != expected)
-        return 0;
     ChangeGuard guard(changeLock());
-    // memmove: a host may hand back the very pointer that getChunk gave it.
-    void* target = isPreset ? static_cast<void*>(&programs[curProgram]) : static_cast<void*>(&programs[0]);
-    std::memmove(target, data, static_cast<size_t>(byteSize));
+    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
+        return 0;
     setProgram(curProgram);
     return 1;
 }
 
-void Pelvo::setProgramName(char* name)
-{
-    vst_strncpy(programs[curProgram].name, name, kStoredNameLength);
-}
+void Pelvo::setProgramName(char* name) { program_bank::storeName(programs[curProgram].name, name); }
 
-void Pelvo::getProgramName(char* name)
-{
-    // Bounded by the field: a name from a chunk may lack its terminator.
-    vst_strncpy(name, programs[curProgram].name, kProgramNameSize);
-}
+void Pelvo::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
 
 bool Pelvo::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
 {
-    if (index < 0 || index >= kProgramCount)
-        return false;
-    vst_strncpy(text, programs[index].name, kProgramNameSize);
-    return true;
+    return program_bank::readIndexedName(programs, index, text);
 }
 
 } // namespace head

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "finite_state.h"
+
 #include "power_amp_curve.h"
 
 namespace head {
@@ -116,6 +118,31 @@ void HeadSideState::designFilters(double rate)
     design(kBrightShelf, rate, crunchBrightShelf);
     designHighpass(kDcBlocker.hz, kDcBlocker.q, rate, kPowerAmpRestValue, dcBlocker);
     loadResamplers();
+}
+
+bool HeadSideState::stateIsFinite() const
+{
+    for (const Biquad* b : {&cleanBrightShelf, &crunchBrightShelf, &cleanShelf, &crunchShelf, &overdriveInputShelf,
+                            &overdriveLowpass2257, &cleanLowpass, &crunchLowpass, &overdriveLowpass,
+                            &overdriveBrightPeak, &dcBlocker})
+        if (!::stateIsFinite(*b))
+            return false;
+    for (const TriodeStage* t :
+         {&inputStage, &cleanStage1, &cleanStage2, &crunchStage1, &crunchStage2, &overdriveStage1, &overdriveStage2})
+        if (!::stateIsFinite(*t))
+            return false;
+    return ::stateIsFinite(toneStack) && ::stateIsFinite(stage1Up) && ::stateIsFinite(stage1Down) &&
+           ::stateIsFinite(stage2Up) && ::stateIsFinite(stage2Down) && ::stateIsFinite(stage3Up) &&
+           ::stateIsFinite(stage3Down);
+}
+
+void HeadSideState::restart(double designRate, double stageRate)
+{
+    clearResamplers();
+    // The set-up computes the coefficients from the same rate the stages hold, so they come
+    // out unchanged; only the state returns to the operating point.
+    setUpStages(stageRate);
+    designFilters(designRate);
 }
 
 } // namespace head

@@ -52,6 +52,13 @@ struct HeadSideState {
     // Every biquad restarts from rest, the tone stack restarts, the resamplers get their
     // coefficients and keep their histories.
     void designFilters(double rate);
+
+    // False once any filter, stage or resampler history has gone infinite or NaN.
+    bool stateIsFinite() const;
+    // Back to the state a fresh instance starts from: resampler histories zero, every filter
+    // at rest, the stages at their operating points. designRate is factor x host rate,
+    // stageRate the rate the stages last got.
+    void restart(double designRate, double stageRate);
 };
 
 } // namespace head

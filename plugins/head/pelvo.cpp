@@ -1,9 +1,9 @@
 #include "pelvo.h"
 
+#include "amp_frame.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
 
-#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -13,22 +13,7 @@ namespace {
 
 // Below this host rate the head oversamples 4 times, from it on 2 times (doubled by HighQ).
 constexpr float kHighHostRate = 50000.0f;
-// 1000 x the full-circle constant: a 1 kHz-ish tone of tiny amplitude keeps denormals away.
-constexpr double kToneAngle = 6283.19304;
-constexpr double kToneAmplitude = 1e-10;
 constexpr double kOutputGain = 3.0;
-
-// A host sample that is not finite would poison the triode states for the life of the
-// instance; it enters the chain as silence instead. Finite samples pass unchanged.
-inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
-
-// Only a Volume far outside 0 to 1 can push the product past the float range; keep the
-// output finite there. Every in-range value passes unchanged.
-inline float outputSample(double volume, float y)
-{
-    const double v = volume * kOutputGain * y;
-    return static_cast<float>(std::fmin(std::fmax(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
-}
 
 } // namespace
 
@@ -48,7 +33,7 @@ Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
     setNumOutputs(kNumChannels);
     setUniqueID(kUniqueId);
     editor = new SDEditor(this);
-    const double stageRate = static_cast<double>(oversamplingFactor) * sampleRate;
+    stageRate = static_cast<double>(oversamplingFactor) * sampleRate;
     for (HeadSideState& s : sides)
         s.setUpStages(stageRate);
 }
@@ -77,6 +62,7 @@ void Pelvo::setSampleRate(float newRate)
     const double designRate = static_cast<double>(factor) * newRate;
     oversampledPeriod = 1.0 / designRate;
     oversampledRate = 1.0 / oversampledPeriod;
+    stageRate = oversampledRate;
     for (HeadSideState& s : sides)
         s.setStageRates(oversampledRate);
     for (HeadSideState& s : sides)
@@ -91,92 +77,51 @@ void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValu
     q = ampPass(side, q, values, switches, oversampledRate);
 }
 
-float Pelvo::runStage3(HeadSideState& side, float w, const AmpBlockValues& values)
-{
-    float e, f;
-    side.stage3Up.upsample(w, e, f);
-    ampModel(side, e, f, values);
-    return side.stage3Down.downsample(e, f);
-}
-
-template <int Factor> float Pelvo::runStage2(HeadSideState& side, float u, const AmpBlockValues& values)
-{
-    float c, d;
-    side.stage2Up.upsample(u, c, d);
-    if constexpr (Factor == 4) {
-        ampModel(side, c, d, values);
-        return side.stage2Down.downsample(c, d);
-    } else {
-        const float zc = runStage3(side, c, values);
-        const float zd = runStage3(side, d, values);
-        return side.stage2Down.downsample(zc, zd);
-    }
-}
-
-template <int Factor> float Pelvo::runSide(HeadSideState& side, float x, const AmpBlockValues& values)
-{
-    float a, b;
-    side.stage1Up.upsample(x, a, b);
-    if constexpr (Factor == 2) {
-        ampModel(side, a, b, values);
-        return side.stage1Down.downsample(a, b);
-    } else {
-        const float va = runStage2<Factor>(side, a, values);
-        const float vb = runStage2<Factor>(side, b, values);
-        return side.stage1Down.downsample(va, vb);
-    }
-}
-
-template <int Factor> void Pelvo::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames)
-{
+struct Pelvo::Engine : amp::EngineDefaults {
+    Pelvo& head;
     // Knobs are taken once per block; Volume at every output sample, switches at every pair.
-    auto knob = [this](RecordSlot slot) { return static_cast<double>(loadRelaxed(liveValues[slot])); };
-    const double contour = knob(kSlotContour);
-    const AmpBlockValues values = {
-        knob(kSlotInput),   driveTaper(knob(kSlotDrive1)), driveTaper(knob(kSlotDrive2)),
-        knob(kSlotLow),     knob(kSlotMid),                knob(kSlotHigh),
-        contour,            contourGain(contour),          powerAmpGain(knob(kSlotPowerAmp)),
-    };
+    AmpBlockValues values;
 
-    const float* left = inputs[0];
-    const float* right = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
-    const double tonePhaseStep = kToneAngle * oversampledPeriod;
-    for (VstInt32 i = 0; i < sampleFrames; ++i) {
-        // The tone runs backwards through the block and is 0 at its last sample.
-        const int samplesLeft = sampleFrames - 1 - i;
-        const double tone = kToneAmplitude * std::sin(tonePhaseStep * samplesLeft);
-        const bool isStereo = loadRelaxed(stereo) != 0;
-        // Read the right input before any output is written: hosts may process in place.
-        const float rightIn = isStereo ? right[i] : 0.0f;
-
-        const float yA = runSide<Factor>(sides[0], static_cast<float>(finiteOrZero(left[i]) + tone), values);
-        outLeft[i] = outputSample(loadRelaxed(liveValues[kSlotVolume]), yA);
-        if (!isStereo) {
-            outRight[i] = outLeft[i];
-        } else {
-            const float yB = runSide<Factor>(sides[1], static_cast<float>(finiteOrZero(rightIn) + tone), values);
-            outRight[i] = outputSample(loadRelaxed(liveValues[kSlotVolume]), yB);
-        }
+    int oversamplingFactor() const { return head.oversamplingFactor; }
+    double oversampledPeriod() const { return head.oversampledPeriod; }
+    bool stereo() const { return loadRelaxed(head.stereo) != 0; }
+    void model(HeadSideState& side, double& p, double& q)
+    {
+        float a = static_cast<float>(p), b = static_cast<float>(q);
+        head.ampModel(side, a, b, values);
+        p = a;
+        q = b;
     }
-}
+    double output(float y) const
+    {
+        return static_cast<double>(loadRelaxed(head.liveValues[kSlotVolume])) * kOutputGain * y;
+    }
+    void resetSide(HeadSideState& side)
+    {
+        side.restart(static_cast<double>(head.oversamplingFactor) * head.sampleRate, head.stageRate);
+    }
+};
 
 void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     if (sampleFrames <= 0)
         return;
-    switch (oversamplingFactor) {
-    case 2:
-        processBlock<2>(inputs, outputs, sampleFrames);
-        break;
-    case 4:
-        processBlock<4>(inputs, outputs, sampleFrames);
-        break;
-    default:
-        processBlock<8>(inputs, outputs, sampleFrames);
-        break;
-    }
+    auto knob = [this](RecordSlot slot) { return static_cast<double>(loadRelaxed(liveValues[slot])); };
+    const double contour = knob(kSlotContour);
+    Engine engine{{},
+                  *this,
+                  {
+                      knob(kSlotInput),
+                      driveTaper(knob(kSlotDrive1)),
+                      driveTaper(knob(kSlotDrive2)),
+                      knob(kSlotLow),
+                      knob(kSlotMid),
+                      knob(kSlotHigh),
+                      contour,
+                      contourGain(contour),
+                      powerAmpGain(knob(kSlotPowerAmp)),
+                  }};
+    amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
 }
 
 bool Pelvo::getEffectName(char* name)

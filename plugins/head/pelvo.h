@@ -63,10 +63,9 @@ private:
     void storeKnob(VstInt32 index, float x);
     void updateEditor(VstInt32 index, float value);
 
-    template <int Factor> void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
-    template <int Factor> float runSide(HeadSideState& side, float x, const AmpBlockValues& values);
-    template <int Factor> float runStage2(HeadSideState& side, float u, const AmpBlockValues& values);
-    float runStage3(HeadSideState& side, float w, const AmpBlockValues& values);
+    // The head's side of the shared frame: block copies of the knobs, the amp model on each
+    // oversampled pair and the output gain.
+    struct Engine;
     // The amp model on one oversampled pair, earlier sample first.
     void ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values);
 
@@ -85,6 +84,8 @@ private:
     int oversamplingFactor = 0;
     double oversampledPeriod = 0.0;
     double oversampledRate = 0.0;
+    // The rate the triode stages last got their coefficients for.
+    double stageRate = 0.0;
 
     HeadSideState sides[2] = {};
 };

@@ -58,7 +58,7 @@ CRect frameRect(const ControlLayout& c, const CBitmap* picture, long frames)
 
 } // namespace
 
-SDEditor::SDEditor(AudioEffect* owner) : AEffGUIEditor(owner)
+SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 {
     background = new CBitmap(kBackgroundBitmapId);
     rect.left = 0;
@@ -132,27 +132,14 @@ bool SDEditor::open(void* parentWindow)
     return true;
 }
 
-void SDEditor::close()
+void SDEditor::forgetControls()
 {
-    CFrame* closing;
-    {
-        EditorLock guard = lockControls();
-        closing = frame;
-        frame = nullptr;
-        for (CControl*& c : byTag)
-            c = nullptr;
-        inputKnob = drive1Knob = drive2Knob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob =
-            powerAmpKnob = nullptr;
-        boostButton = brightButton = stereoButton = highQualityButton = cleanCrunchButton = nullptr;
-        channelSwitch = nullptr;
-    }
-    delete closing;
-}
-
-bool SDEditor::setKnobMode(VstInt32)
-{
-    knobMode = kLinearMode;
-    return true;
+    for (CControl*& c : byTag)
+        c = nullptr;
+    inputKnob = drive1Knob = drive2Knob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob = powerAmpKnob =
+        nullptr;
+    boostButton = brightButton = stereoButton = highQualityButton = cleanCrunchButton = nullptr;
+    channelSwitch = nullptr;
 }
 
 void SDEditor::setParameter(VstInt32 index, float)

@@ -2,21 +2,16 @@
 // toggle and five buttons, one control per parameter, each control's tag being its index.
 #pragma once
 
-#include "vstgui.h"
+#include "plugin_editor.h"
 
 namespace head {
 
-class SDEditor : public AEffGUIEditor, public CControlListener {
+class SDEditor : public PluginEditor {
 public:
     explicit SDEditor(AudioEffect* effect);
     ~SDEditor() override;
 
     bool open(void* parentWindow) override;
-    // Withdraws the frame under the editor lock before deleting it, then forgets the controls,
-    // so a setParameter racing the close never reaches a freed control.
-    void close() override;
-    // Every host request gets linear knobs.
-    bool setKnobMode(VstInt32 mode) override;
     // Shows getParameter(index) on that control; value is not used. Any thread.
     void setParameter(VstInt32 index, float value) override;
 
@@ -26,6 +21,9 @@ public:
     CControl* controlForTag(VstInt32 tag) const;
 
     static constexpr int kControlCount = 15;
+
+protected:
+    void forgetControls() override;
 
 private:
     CAnimKnob* inputKnob = nullptr;

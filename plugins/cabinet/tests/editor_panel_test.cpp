@@ -363,3 +363,12 @@ TEST_F(EditorPanel, AThousandOpensAndClosesLeaveNothingBehind)
     // A close the host forgot: destroying the plug-in frees the open frame.
     openEditor();
 }
+
+TEST_F(EditorPanel, KnobModeIsAlwaysLinear)
+{
+    for (VstIntPtr mode : {0, 1, 2, 7}) {
+        AEffGUIEditor::knobMode = 0;
+        EXPECT_EQ(dispatch(effSetEditKnobMode, mode), 1);
+        EXPECT_EQ(AEffGUIEditor::knobMode, kLinearMode);
+    }
+}

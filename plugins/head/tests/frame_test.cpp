@@ -148,4 +148,37 @@ TEST(HeadFrame, BadInputKeepsOutputFinite)
     }
 }
 
+// A value far out of range drives the filter and stage states to infinity or NaN, from which
+// they never recover on their own. Once the values are sane again the next block starts the
+// poisoned sides from rest, so the plug-in sounds exactly like a fresh one, in every voicing
+// and in stereo.
+TEST(HeadFrame, AStateGoneNonFiniteRestartsFromRestOnceValuesAreSane)
+{
+    const struct {
+        const char* name;
+        float channel, crunch, stereo;
+    } cases[] = {{"clean mono", 0.0f, 0.0f, 0.0f}, {"crunch stereo", 0.0f, 1.0f, 1.0f}, {"overdrive stereo", 1.0f, 0.0f, 1.0f}};
+    for (const auto& c : cases) {
+        auto settle = [&c](head::Pelvo& fx) {
+            fx.setParameter(head::kParamChannel, c.channel);
+            fx.setParameter(head::kParamCleanCrunch, c.crunch);
+            fx.setParameter(head::kParamStereo, c.stereo);
+        };
+        auto poisoned = makeHead();
+        settle(*poisoned);
+        headtest::render(*poisoned, 2);
+        poisoned->setParameter(head::kParamInput, 1.0e30f);
+        poisoned->setParameter(head::kParamLow, 1.0e10f);
+        headtest::render(*poisoned, 2);
+        ASSERT_FALSE(poisoned->side(0).stateIsFinite()) << c.name << ": the values must poison the state";
+        poisoned->setParameter(head::kParamInput, 0.5f);
+        poisoned->setParameter(head::kParamLow, 0.5f);
+
+        auto fresh = makeHead();
+        settle(*fresh);
+        EXPECT_TRUE(headtest::bitIdentical(headtest::render(*poisoned, 6), headtest::render(*fresh, 6))) << c.name;
+    }
+}
+
 } // namespace
+

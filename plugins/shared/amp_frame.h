@@ -1,0 +1,196 @@
+// The processing frame shared by the oversampling amplifiers: everything around the amp
+// model itself. Per host sample it adds the anti-denormal tone, raises the sample through
+// the side's half-band stages to 2, 4 or 8 times the host rate, hands every oversampled pair
+// to the plug-in's model, brings the result back down and writes it, in mono to both outputs.
+//
+// How a plug-in uses it:
+//
+//   struct Engine : amp::EngineDefaults {       // built in processReplacing, lives one block
+//       int oversamplingFactor();              // 2, 4 or 8; read once per block (and again
+//       double oversampledPeriod();            //   after a redesign the engine ran itself)
+//       bool stereo();                         // read at every host sample
+//       void model(MySideState&, double& p, double& q);  // one oversampled pair, p earlier
+//       double output(float y);                // y scaled for the output, e.g. Volume x 3 x y
+//       void resetSide(MySideState&);          // back to the rest state a fresh instance has
+//   };
+//   void MyAmp::processReplacing(float** in, float** out, VstInt32 frames)
+//   {
+//       Engine engine{...block copies...};
+//       amp::processBlock(engine, sides, in, out, frames);
+//   }
+//
+// The side state needs the members stage1Up, stage1Down (6 sections), stage2Up, stage2Down
+// (4 sections), stage3Up and stage3Down (2 sections) and `bool stateIsFinite() const`
+// (dsp/finite_state.h checks the shared records). EngineDefaults holds the optional hooks and
+// constants; an engine hides the ones it needs by declaring its own:
+//   kToneAmplitude       1e-10 (head, preamp); 1e-8 in the amplifiers that use it
+//   kRightToneAngle      the right side's tone angle in stereo (one amplifier runs it 10x)
+//   bypassFrame()        true: this host sample copies the left input to both outputs and
+//                        nothing else runs (a power switch)
+//   redesignIfPending()  acts on a redesign requested through a flag; true when it ran one
+//   beginFrame()         per host sample, after the redesign check: control smoothing
+//   stage1Pair(a, b)     scales the pair that leaves the first up-sampler
+//
+// The model works in double: each oversampled sample reaches it as the double of its float
+// and is rounded to float again where it enters a down-sampler.
+//
+// Runs inside the layer's try-locked block (platform/vst ChangeLock), so a redesign the
+// engine runs from redesignIfPending() re-enters that lock on the audio thread.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+
+#include "audioeffect.h"
+
+namespace amp {
+
+// 1000 x the full-circle constant, written as the literal the tone was tuned with (the
+// product 1000 x 6.28319304 rounds one unit lower in double).
+constexpr double kToneAngle = 6283.19304;
+
+// The hooks every engine may leave alone. Static dispatch: an engine's own member of the same
+// name hides these, so an unused hook costs nothing per sample.
+struct EngineDefaults {
+    static constexpr double kToneAmplitude = 1e-10;
+    static constexpr double kRightToneAngle = kToneAngle;
+    bool bypassFrame() { return false; }
+    bool redesignIfPending() { return false; }
+    void beginFrame() {}
+    void stage1Pair(double&, double&) {}
+};
+
+// A host sample that is not finite would poison the filter and stage states for good; it
+// enters the chain as silence instead. Finite samples pass unchanged.
+inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+// Only values far outside the normal range (Volume 1e30, say) reach beyond the float range:
+// limit them instead of handing the host an infinity. A NaN, which no sane state produces
+// and the per-block check clears, leaves as silence rather than as a full-scale value.
+inline float limitOutput(double v)
+{
+    if (std::isnan(v))
+        return 0.0f;
+    return static_cast<float>(std::fmin(std::fmax(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+}
+
+namespace detail {
+
+template <class Engine, class Side> float runStage3(Engine& engine, Side& side, float w)
+{
+    float e, f;
+    side.stage3Up.upsample(w, e, f);
+    double p = e, q = f;
+    engine.model(side, p, q);
+    return side.stage3Down.downsample(static_cast<float>(p), static_cast<float>(q));
+}
+
+template <int Factor, class Engine, class Side> float runStage2(Engine& engine, Side& side, float u)
+{
+    float c, d;
+    side.stage2Up.upsample(u, c, d);
+    if constexpr (Factor == 4) {
+        double p = c, q = d;
+        engine.model(side, p, q);
+        return side.stage2Down.downsample(static_cast<float>(p), static_cast<float>(q));
+    } else {
+        const float zc = runStage3(engine, side, c);
+        const float zd = runStage3(engine, side, d);
+        return side.stage2Down.downsample(zc, zd);
+    }
+}
+
+// One host sample through one side: 2, 4 or 8 passes of the model, always in time order.
+template <int Factor, class Engine, class Side> float runSide(Engine& engine, Side& side, float x)
+{
+    float a, b;
+    side.stage1Up.upsample(x, a, b);
+    double p = a, q = b;
+    engine.stage1Pair(p, q);
+    if constexpr (Factor == 2) {
+        engine.model(side, p, q);
+        return side.stage1Down.downsample(static_cast<float>(p), static_cast<float>(q));
+    } else {
+        const float va = runStage2<Factor>(engine, side, static_cast<float>(p));
+        const float vb = runStage2<Factor>(engine, side, static_cast<float>(q));
+        return side.stage1Down.downsample(va, vb);
+    }
+}
+
+// Host samples first .. frames - 1 at one factor. Returns where it stopped: frames, or the
+// sample at which the engine ran a redesign, so the caller re-reads the factor there.
+template <int Factor, class Engine, class Side>
+VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** outputs, VstInt32 first,
+                   VstInt32 frames)
+{
+    const float* left = inputs[0];
+    const float* right = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+    const double period = engine.oversampledPeriod();
+    const double toneStep = kToneAngle * period;
+    const double rightToneStep = Engine::kRightToneAngle * period;
+    for (VstInt32 i = first; i < frames; ++i) {
+        if (engine.bypassFrame()) {
+            const float x = left[i];
+            outLeft[i] = x;
+            outRight[i] = x;
+            continue;
+        }
+        if (engine.redesignIfPending())
+            return i;
+        engine.beginFrame();
+        // The tone runs backwards through the block and is 0 at its last sample.
+        const int samplesLeft = frames - 1 - i;
+        const double tone = Engine::kToneAmplitude * std::sin(toneStep * samplesLeft);
+        const bool isStereo = engine.stereo();
+        // Read the right input before any output is written: hosts may process in place.
+        const float rightIn = isStereo ? right[i] : 0.0f;
+
+        const float yA = runSide<Factor>(engine, sides[0], static_cast<float>(finiteOrZero(left[i]) + tone));
+        outLeft[i] = limitOutput(engine.output(yA));
+        if (!isStereo) {
+            outRight[i] = outLeft[i];
+            continue;
+        }
+        double rightTone = tone;
+        if constexpr (Engine::kRightToneAngle != kToneAngle)
+            rightTone = Engine::kToneAmplitude * std::sin(rightToneStep * samplesLeft);
+        const float yB = runSide<Factor>(engine, sides[1], static_cast<float>(finiteOrZero(rightIn) + rightTone));
+        outRight[i] = limitOutput(engine.output(yB));
+    }
+    return frames;
+}
+
+} // namespace detail
+
+// One host block through side A (left, or mono) and, in stereo, side B (right). The factor
+// is dispatched once per block, so the per-sample path carries no factor decision.
+template <class Engine, class Side>
+void processBlock(Engine& engine, Side (&sides)[2], float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    if (sampleFrames <= 0)
+        return;
+    // A state that went infinite or NaN (a value far out of range, say) would stay so for the
+    // life of the instance: such a side starts this block from rest, so sound returns as soon
+    // as the values are sane again. Finite states are left exactly as they are.
+    for (Side& side : sides)
+        if (!side.stateIsFinite())
+            engine.resetSide(side);
+    VstInt32 i = 0;
+    while (i < sampleFrames) {
+        switch (engine.oversamplingFactor()) {
+        case 2:
+            i = detail::runFrames<2>(engine, sides, inputs, outputs, i, sampleFrames);
+            break;
+        case 4:
+            i = detail::runFrames<4>(engine, sides, inputs, outputs, i, sampleFrames);
+            break;
+        default:
+            i = detail::runFrames<8>(engine, sides, inputs, outputs, i, sampleFrames);
+            break;
+        }
+    }
+}
+
+} // namespace amp
