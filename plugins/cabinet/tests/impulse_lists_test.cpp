@@ -6,7 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace drelk;
@@ -372,4 +375,57 @@ TEST_F(FileLists, EditorOpensAndClosesWhileAnotherThreadLoads)
     openEditor();
     fx->setChunk(&r, kProgramRecordBytes, true);
     EXPECT_EQ(current(2), "c.wav");
+}
+
+TEST_F(FileLists, AudioKeepsRunningWhileTheDialogIsOpenAndTheFileLoads)
+{
+    // A long impulse, so that reading and preparing it takes a while.
+    std::vector<double> longImpulse(441000);
+    for (size_t i = 0; i < longImpulse.size(); ++i)
+        longImpulse[i] = std::exp(-double(i) / 3000.0) * std::sin(double(i) * 0.01);
+    const std::string big = impulseFile("big.wav", longImpulse);
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    constexpr auto kDialogTime = std::chrono::milliseconds(300);
+    gui()->setFileChooser([&](VstFileSelect& request) -> long {
+        std::this_thread::sleep_for(kDialogTime);
+        std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", big.c_str());
+        return 1;
+    });
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    double longestMs = 0.0, longestSilenceMs = 0.0;
+    std::thread audio([&] {
+        std::vector<float> in(64, 0.1f), out(64);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {out.data(), out.data()};
+        AEffect* e = fx->getAeffect();
+        auto lastHeard = std::chrono::steady_clock::now();
+        while (!stop) {
+            const auto start = std::chrono::steady_clock::now();
+            e->processReplacing(e, inputs, outputs, 64);
+            const auto end = std::chrono::steady_clock::now();
+            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(end - start).count());
+            // A block skipped for a change in progress comes out silent.
+            if (out[63] != 0.0f)
+                lastHeard = end;
+            longestSilenceMs =
+                std::max(longestSilenceMs, std::chrono::duration<double, std::milli>(end - lastHeard).count());
+            ++blocks;
+        }
+    });
+    while (blocks < 10)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    click(gui()->controlForTag(kLoadButton));
+    const auto took = std::chrono::steady_clock::now() - start;
+    stop = true;
+    audio.join();
+    EXPECT_EQ(storedName(1), "big.wav");
+    EXPECT_GE(took, kDialogTime);
+    // No block waited for the dialog or the load, and the slot kept sounding: no lock is held
+    // while the dialog is open.
+    EXPECT_LT(longestMs, 50.0);
+    EXPECT_LT(longestSilenceMs, 50.0);
 }

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "image.h"
 
 using namespace drelk_test;
 using mirox::host::LoadedPlugin;
@@ -117,6 +121,52 @@ TEST(CabinetPlugin, BankChunkRestoresTheSoundInAFreshInstance)
         energy += double(got[i]) * got[i];
     }
     EXPECT_GT(energy, 0.1); // the slots play
+}
+
+TEST(CabinetPlugin, EditorThroughTheBinaryInterface)
+{
+    TempFolder folder;
+    WavSpec spec;
+    writeFile(folder.file("one.wav"), makeWav(spec, std::vector<double>{1.0, 0.5}));
+    auto plugin = loadCabinet();
+    ASSERT_TRUE(plugin);
+    AEffect* fx = plugin->effect();
+    EXPECT_NE(fx->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 850);
+    EXPECT_EQ(rect->bottom - rect->top, 520);
+
+    // A program naming a file arrives while the editor is open; the next idle draws it.
+    std::vector<unsigned char> record = plugin->getChunk(true);
+    const std::string dir = folder.path();
+    std::memcpy(record.data() + kFolderOffset, dir.c_str(), dir.size() + 1);
+    std::memcpy(record.data() + kFileNameOffset, "one.wav", 8);
+    const std::string png = folder.file("editor.png");
+    setenv("MIROX_GUI_OFFSCREEN", png.c_str(), 1);
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, nullptr), 1);
+    unsetenv("MIROX_GUI_OFFSCREEN");
+    ASSERT_EQ(plugin->setChunk(record, true), 1);
+    plugin->setParameter(6, 0.25f);
+    plugin->dispatch(effEditIdle);
+    FILE* f = std::fopen(png.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    const Image shot = decodePng(bytes.data(), bytes.size());
+    EXPECT_EQ(shot.width, 850);
+    EXPECT_EQ(shot.height, 520);
+    EXPECT_EQ(plugin->parameterDisplay(6), "0.250");
+    // Host automation of a load button never opens a dialog: it only enables the slot.
+    plugin->setParameter(18 + 2, 1.0f);
+    EXPECT_EQ(plugin->parameter(36 + 2), 1.0f);
+    for (int i = 0; i < 50; ++i) {
+        plugin->dispatch(effEditClose);
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, nullptr), 1);
+    }
+    // The host unloads the plug-in with its editor open.
 }
 
 #endif
