@@ -116,14 +116,9 @@ SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 
 SDEditor::~SDEditor()
 {
-    // A host may destroy the plug-in with the editor open, or (from another thread) while its
-    // dialog runs: the dialog's caller still uses the frame until the dialog returns.
-    if (!onEditorThread())
-        while (dialogsRunning.load() > 0)
-            std::this_thread::yield();
+    // A host may destroy the plug-in with the editor open.
     close();
-    if (dialogsRunning.load() == 0)
-        releaseParkedFrame();
+    releaseParkedFrame();
     if (background)
         background->forget();
 }

@@ -53,8 +53,10 @@ protected:
         const CRect r = control->getViewSize();
         // Low in the middle: the link buttons' upper rows lie under the bypass buttons.
         const CPoint at(r.left + r.width() / 2, r.bottom - 3);
-        gui()->getFrame()->mouseDown(at);
-        gui()->getFrame()->mouseUp(at);
+        // The same frame gets the release, also when the press made the host close the editor.
+        CFrame* frame = gui()->getFrame();
+        frame->mouseDown(at);
+        frame->mouseUp(at);
     }
     // The user picks entry i of slot k's list (0-based slot), as its pop-up does.
     void pick(int k, long i)

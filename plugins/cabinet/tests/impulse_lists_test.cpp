@@ -429,3 +429,21 @@ TEST_F(FileLists, AudioKeepsRunningWhileTheDialogIsOpenAndTheFileLoads)
     EXPECT_LT(longestMs, 50.0);
     EXPECT_LT(longestSilenceMs, 50.0);
 }
+
+TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
+{
+    openEditor();
+    // As a host that handles its window messages while the system's dialog is up.
+    gui()->setFileChooser([&](VstFileSelect& request) -> long {
+        dispatch(effEditClose);
+        std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", folder.file("b.wav").c_str());
+        return 1;
+    });
+    click(gui()->controlForTag(kLoadButton + 1));
+    EXPECT_EQ(gui()->getFrame(), nullptr);
+    EXPECT_EQ(storedName(2), "b.wav") << "the chosen file is still loaded and stored";
+    EXPECT_EQ(slotSpectrum(2), spectrumOf(folder.file("b.wav")));
+    dispatch(effEditIdle); // the withdrawn panel goes now
+    openEditor();
+    EXPECT_EQ(entries(1), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+}
