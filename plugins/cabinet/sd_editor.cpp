@@ -130,7 +130,8 @@ bool SDEditor::open(void* parentWindow)
     AEffGUIEditor::open(parentWindow);
     if (frame)
         close();
-    releaseParkedFrame();
+    if (dialogsRunning.load() == 0)
+        releaseParkedFrame();
     editorThread.store(std::this_thread::get_id());
 
     CFrame* building = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this);
@@ -291,13 +292,19 @@ void SDEditor::close()
     }
     // Closed from inside the load dialog (a host handling its window messages): the button
     // that opened it is still on the stack, so the frame goes at the next idle or open.
-    EditorLock guard = lockControls();
-    if (!frame)
-        return;
-    delete parkedFrame;
-    parkedFrame = frame;
-    frame = nullptr;
-    forgetControls();
+    CFrame* closing;
+    {
+        EditorLock guard = lockControls();
+        closing = frame;
+        frame = nullptr;
+        forgetControls();
+    }
+    // The first frame withdrawn during the dialog is the one whose button opened it; one
+    // opened and closed again meanwhile is not in use.
+    if (parkedFrame)
+        delete closing;
+    else
+        parkedFrame = closing;
 }
 
 void SDEditor::forgetControls()

@@ -436,6 +436,9 @@ TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
     // As a host that handles its window messages while the system's dialog is up.
     gui()->setFileChooser([&](VstFileSelect& request) -> long {
         dispatch(effEditClose);
+        // And opened and closed once more before the dialog returns.
+        dispatch(effEditOpen);
+        dispatch(effEditClose);
         std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", folder.file("b.wav").c_str());
         return 1;
     });
