@@ -174,8 +174,12 @@ bool SDEditor::open(void* parentWindow)
     onOffButton = toggle(kOnOffRect, kOnOff, kOnOffPicture);
     onOffLabel = valueLabel(kOnOffLabelRect, kOnOff);
 
-    // The plug-in answers with setCabFolders and setCabIndices.
-    effect->setParameter(kNotifyFolders, 0.0f);
+    {
+        // The plug-in answers with setCabFolders and setCabIndices; a chunk being loaded on
+        // another thread holds this lock while it rewrites the folders.
+        ChangeGuard guard(effect->changeLock());
+        effect->setParameter(kNotifyFolders, 0.0f);
+    }
     char folders[6][kTextBytes];
     {
         std::lock_guard<std::mutex> guard(listsLock);

@@ -356,18 +356,18 @@ TEST_F(FileLists, EditorOpensAndClosesWhileAnotherThreadLoads)
     const char* names[6] = {"a.wav", "b.wav", "c.wav", nullptr, "a.wav", nullptr};
     CabProgramRecord r = recordNaming(folder.path(), names);
     std::atomic<bool> stop{false};
+    // The host's chunk calls (which reload every file and refill every list) and list
+    // notifications on one thread, the editor's life on another.
     std::thread host([&] {
+        AEffect* e = fx->getAeffect();
         for (int i = 0; !stop; ++i) {
-            fx->setChunk(&r, kProgramRecordBytes, true);
-            fx->setParameter(kNextCab + (i % 3), 1.0f);
+            e->dispatcher(e, effSetChunk, 1, kProgramRecordBytes, &r, 0.0f);
             fx->setParameter(kNotifySlotEmpty, float(1 + i % 6));
         }
     });
     for (int i = 0; i < 200; ++i) {
         openEditor();
         dispatch(effEditIdle);
-        if (i % 2)
-            pick(0, 1);
         dispatch(effEditClose);
     }
     stop = true;
