@@ -17,6 +17,8 @@ constexpr size_t kLongestStorableName = 63;
 constexpr size_t kLabelTailChars = 47;
 constexpr size_t kLongestFolderText = 1023;
 constexpr char kLabelEllipsis[] = "...";
+// A list holds at most this many entries; further files of a folder are not offered.
+constexpr size_t kMostEntries = 1024;
 
 } // namespace
 
@@ -40,7 +42,7 @@ std::vector<std::string> listImpulseFolder(const char* folder)
         if (std::strlen(found.cFileName) > kLongestStorableName)
             continue;
         names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+    } while (names.size() < kMostEntries && FindNextFileA(search, &found));
     FindClose(search);
     return names;
 }

@@ -50,6 +50,17 @@ TEST(ImpulseFolder, ListsWavFilesSortedWithoutDirectoriesOrUnstorableNames)
     const std::vector<std::string> expected = {"C.Wav", "a.wav", "b.WAV", name63};
     EXPECT_EQ(listImpulseFolder(dir.path().c_str()), expected);
 
+    // A list holds the first 1024 files.
+    TempFolder many;
+    for (int i = 0; i < 1030; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof(n), "%04d.wav", i);
+        writeFile(many.file(n), {0});
+    }
+    const std::vector<std::string> first = listImpulseFolder(many.path().c_str());
+    ASSERT_EQ(first.size(), 1024u);
+    EXPECT_EQ(first.back(), "1023.wav");
+
     // Folders that give nothing: missing, not a folder, too long for the search pattern.
     EXPECT_TRUE(listImpulseFolder((dir.path() + "missing/").c_str()).empty());
     EXPECT_TRUE(listImpulseFolder("").empty());
@@ -449,4 +460,22 @@ TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
     dispatch(effEditIdle); // the withdrawn panel goes now
     openEditor();
     EXPECT_EQ(entries(1), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+}
+
+TEST_F(FileLists, AnEntryThatCannotBeReadLeavesTheSlotSilentAndKeepsTheName)
+{
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    const std::vector<double> silent(size_t(fx->currentFftSize()), 0.0);
+    // b.wav vanishes after the listing; c.wav is not a WAV at all.
+    remove(folder.file("b.wav").c_str());
+    writeFile(folder.file("c.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    for (long entry : {1L, 2L}) {
+        pick(0, entry);
+        EXPECT_EQ(storedName(1), entry == 1 ? "b.wav" : "c.wav");
+        EXPECT_EQ(storedIndex(1), entry);
+        EXPECT_EQ(slotSpectrum(1), silent) << entry;
+    }
+    pick(0, 0);
+    EXPECT_NE(slotSpectrum(1), silent);
 }
