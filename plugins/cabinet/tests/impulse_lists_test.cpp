@@ -439,6 +439,8 @@ TEST_F(FileLists, AudioKeepsRunningWhileTheDialogIsOpenAndTheFileLoads)
     // while the dialog is open.
     EXPECT_LT(longestMs, 50.0);
     EXPECT_LT(longestSilenceMs, 50.0);
+    std::printf("dialog %.0f ms: longest block %.3f ms, longest silence %.3f ms\n",
+                std::chrono::duration<double, std::milli>(took).count(), longestMs, longestSilenceMs);
 }
 
 TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
