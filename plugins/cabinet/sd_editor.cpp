@@ -340,6 +340,9 @@ void SDEditor::releaseParkedFrame()
 
 void SDEditor::idle()
 {
+    // The host's interface thread, also for a host that idles from another thread than the
+    // one that opened the editor: what waits for the editor's thread is shown here.
+    editorThread.store(std::this_thread::get_id());
     if (dialogsRunning.load() == 0)
         releaseParkedFrame();
     applyPendingSlots();

@@ -481,3 +481,18 @@ TEST_F(FileLists, AnEntryThatCannotBeReadLeavesTheSlotSilentAndKeepsTheName)
     pick(0, 0);
     EXPECT_NE(slotSpectrum(1), silent);
 }
+
+TEST_F(FileLists, AHostThatIdlesFromAnotherThreadStillSeesChanges)
+{
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    std::thread other([&] {
+        dispatch(effEditIdle);
+        fx->setParameter(kVolume, 0.75f);
+        fx->setParameter(kNextCab, 1.0f);
+        dispatch(effEditIdle);
+        EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume)->getValue(), 0.75f);
+        EXPECT_EQ(current(0), "b.wav");
+    });
+    other.join();
+}
