@@ -605,6 +605,7 @@ long SDEditor::chooseFile(VstFileSelect& request)
         return fileChooser(request);
     // Built without an effect: always the system's own dialog, never the host's.
     CFileSelector selector(nullptr);
+    selector.setParentWindow(systemWindow);
     return selector.run(&request);
 }
 
