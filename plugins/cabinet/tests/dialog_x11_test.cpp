@@ -113,39 +113,15 @@ TEST_F(CabinetDialogX11, AudioPlaysOnWhileTheDialogWaitsForTheUser)
         d.key(XK_Return);
     });
     ASSERT_EQ(storedName(1), "a.wav");
-    std::atomic<bool> stop{false};
-    std::atomic<long> blocks{0};
-    double longestMs = 0.0, longestSilenceMs = 0.0;
-    std::thread audio([&] {
-        std::vector<float> in(64, 0.1f), out(64);
-        float* inputs[2] = {in.data(), in.data()};
-        float* outputs[2] = {out.data(), out.data()};
-        AEffect* e = fx->getAeffect();
-        auto lastHeard = std::chrono::steady_clock::now();
-        while (!stop) {
-            const auto start = std::chrono::steady_clock::now();
-            e->processReplacing(e, inputs, outputs, 64);
-            const auto end = std::chrono::steady_clock::now();
-            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(end - start).count());
-            if (out[63] != 0.0f)
-                lastHeard = end;
-            longestSilenceMs =
-                std::max(longestSilenceMs, std::chrono::duration<double, std::milli>(end - lastHeard).count());
-            ++blocks;
-        }
-    });
-    while (blocks < 10)
-        std::this_thread::yield();
+    mirox::testing::AudioThread audio(hostBlocks());
     // The user looks around for half a second, then picks c.wav.
     loadWith(1, [](FileDialogDriver& d) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         d.type("c.wav");
         d.key(XK_Return);
     });
-    stop = true;
-    audio.join();
+    const mirox::testing::AudioReport report = audio.stop();
     EXPECT_EQ(storedName(1), "c.wav");
-    EXPECT_LT(longestMs, 50.0);
-    EXPECT_LT(longestSilenceMs, 50.0);
-    std::printf("real dialog: longest block %.3f ms, longest silence %.3f ms\n", longestMs, longestSilenceMs);
+    EXPECT_LT(report.longestBlockMs, 50.0);
+    EXPECT_LT(report.longestSilenceMs, 50.0);
 }

@@ -4,6 +4,7 @@
 
 #include "cabinet_fixture.h"
 #include "sd_editor.h"
+#include "testing/audio_thread.h"
 
 #include <cstdlib>
 #include <string>
@@ -92,6 +93,14 @@ protected:
         });
     }
     const drelk::CabProgramRecord& record() { return fx->currentRecord(); }
+    // A host's audio thread: blocks through the binary interface, as the host calls them.
+    mirox::testing::BlockCall hostBlocks()
+    {
+        AEffect* e = fx->getAeffect();
+        return [e](float** in, float** out, int frames, mirox::testing::AudioReport&) {
+            e->processReplacing(e, in, out, frames);
+        };
+    }
 
     std::vector<std::string> requests;
     std::vector<std::string> requestTitles;

@@ -404,43 +404,17 @@ TEST_F(FileLists, AudioKeepsRunningWhileTheDialogIsOpenAndTheFileLoads)
         return 1;
     });
 
-    std::atomic<bool> stop{false};
-    std::atomic<long> blocks{0};
-    double longestMs = 0.0, longestSilenceMs = 0.0;
-    std::thread audio([&] {
-        std::vector<float> in(64, 0.1f), out(64);
-        float* inputs[2] = {in.data(), in.data()};
-        float* outputs[2] = {out.data(), out.data()};
-        AEffect* e = fx->getAeffect();
-        auto lastHeard = std::chrono::steady_clock::now();
-        while (!stop) {
-            const auto start = std::chrono::steady_clock::now();
-            e->processReplacing(e, inputs, outputs, 64);
-            const auto end = std::chrono::steady_clock::now();
-            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(end - start).count());
-            // A block skipped for a change in progress comes out silent.
-            if (out[63] != 0.0f)
-                lastHeard = end;
-            longestSilenceMs =
-                std::max(longestSilenceMs, std::chrono::duration<double, std::milli>(end - lastHeard).count());
-            ++blocks;
-        }
-    });
-    while (blocks < 10)
-        std::this_thread::yield();
+    mirox::testing::AudioThread audio(hostBlocks());
     const auto start = std::chrono::steady_clock::now();
     click(gui()->controlForTag(kLoadButton));
     const auto took = std::chrono::steady_clock::now() - start;
-    stop = true;
-    audio.join();
+    const mirox::testing::AudioReport report = audio.stop();
     EXPECT_EQ(storedName(1), "big.wav");
     EXPECT_GE(took, kDialogTime);
     // No block waited for the dialog or the load, and the slot kept sounding: no lock is held
     // while the dialog is open.
-    EXPECT_LT(longestMs, 50.0);
-    EXPECT_LT(longestSilenceMs, 50.0);
-    std::printf("dialog %.0f ms: longest block %.3f ms, longest silence %.3f ms\n",
-                std::chrono::duration<double, std::milli>(took).count(), longestMs, longestSilenceMs);
+    EXPECT_LT(report.longestBlockMs, 50.0);
+    EXPECT_LT(report.longestSilenceMs, 50.0);
 }
 
 TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
