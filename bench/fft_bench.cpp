@@ -71,39 +71,54 @@ void referenceFft(std::vector<std::complex<double>>& a, bool inverse)
     }
 }
 
-template <typename Fft> void BM_RealFftForward(benchmark::State& state)
+// Reference selects the plain one-butterfly-at-a-time path, the "before" of the same run.
+template <typename Fft, bool Reference> void BM_RealFftForward(benchmark::State& state)
 {
     Fft fft;
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size());
     for (auto _ : state) {
-        fft.forward(x.data(), f.data());
+        if (Reference)
+            fft.forwardReference(x.data(), f.data());
+        else
+            fft.forward(x.data(), f.data());
         benchmark::DoNotOptimize(f.data());
     }
 }
 
-template <typename Fft> void BM_RealFftRoundTrip(benchmark::State& state)
+template <typename Fft, bool Reference> void inverseScaled(Fft& fft, const double* f, double* y)
+{
+    if (Reference) {
+        fft.inverseReference(f, y);
+        fft.rescale(y);
+    } else {
+        fft.inverseScaled(f, y);
+    }
+}
+
+template <typename Fft, bool Reference> void BM_RealFftRoundTrip(benchmark::State& state)
 {
     Fft fft;
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size()), y(x.size());
     for (auto _ : state) {
-        fft.forward(x.data(), f.data());
-        fft.inverse(f.data(), y.data());
-        fft.rescale(y.data());
+        if (Reference)
+            fft.forwardReference(x.data(), f.data());
+        else
+            fft.forward(x.data(), f.data());
+        inverseScaled<Fft, Reference>(fft, f.data(), y.data());
         benchmark::DoNotOptimize(y.data());
     }
 }
 
-template <typename Fft> void BM_RealFftInverse(benchmark::State& state)
+template <typename Fft, bool Reference> void BM_RealFftInverse(benchmark::State& state)
 {
     Fft fft;
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size()), y(x.size());
     fft.forward(x.data(), f.data());
     for (auto _ : state) {
-        fft.inverse(f.data(), y.data());
-        fft.rescale(y.data());
+        inverseScaled<Fft, Reference>(fft, f.data(), y.data());
         benchmark::DoNotOptimize(y.data());
     }
 }
@@ -195,12 +210,18 @@ template <typename Real> void BM_Fftw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048);
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096);
-BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048);
-BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, true);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, true);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, false);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, false);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, true);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, true);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, false);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, false);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, true);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, true);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false);
 #ifdef MIROX_BENCH_FFTW
 BENCHMARK_TEMPLATE(BM_Fftw, double)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});
 BENCHMARK_TEMPLATE(BM_Fftw, float)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});

@@ -9,7 +9,14 @@
 // Each length is its own instantiation: every table size and loop bound is a compile-time
 // constant, so the stage loops unroll and vectorise. No allocation after construction, no
 // sine or cosine during a transform.
+//
+// Where vector units exist the stages run several butterflies per instruction and the two
+// smallest stages run fused with the bit-reversed gather or scatter; every butterfly keeps
+// its arithmetic, so the result is bit for bit that of the plain stage-by-stage path, which
+// stays as the reference (and as the only path of builds without SSE2).
 #pragma once
+
+#include "real_fft_lanes.h"
 
 #include <cmath>
 #include <cstddef>
@@ -52,6 +59,8 @@ public:
     static constexpr int kSize = 1 << Log2;
     static constexpr int kQuarter = kSize / 4;
     static_assert(Log2 >= 3, "the two fixed stages need at least 8 points");
+    // The fused passes pair each 8-point group with the one N/2 further on.
+    static constexpr bool kLanePasses = Log2 >= 4;
 
     RealFft()
     {
@@ -100,6 +109,50 @@ public:
     // x, f and the instance's work array must be three different arrays; x is not changed.
     void forward(const double* x, double* f)
     {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+            forwardLanes(x, f);
+            return;
+        }
+#endif
+        forwardReference(x, f);
+    }
+
+    // Unscaled: inverse(forward(x)) is N x. f is not changed.
+    void inverse(const double* f, double* x)
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+            inverseLanes(f, x, 1.0, false);
+            return;
+        }
+#endif
+        inverseReference(f, x);
+    }
+
+    // inverse followed by rescale, in one pass less.
+    void inverseScaled(const double* f, double* x)
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+            inverseLanes(f, x, 1.0 / kSize, true);
+            return;
+        }
+#endif
+        inverseReference(f, x);
+        rescale(x);
+    }
+
+    void rescale(double* x) const
+    {
+        constexpr double scale = 1.0 / kSize;
+        for (int i = 0; i < kSize; ++i)
+            x[i] *= scale;
+    }
+
+    // The plain path: one butterfly at a time, stage by stage.
+    void forwardReference(const double* x, double* f)
+    {
         constexpr int stages = Log2 - 1;
         double* d = (stages % 2 == 1) ? f : buffer.data;
         double* other = (d == f) ? buffer.data : f;
@@ -113,8 +166,7 @@ public:
         }
     }
 
-    // Unscaled: inverse(forward(x)) is N x. f is not changed.
-    void inverse(const double* f, double* x)
+    void inverseReference(const double* f, double* x)
     {
         constexpr int generalStages = Log2 - 3;
         // The last stage scatters into x, so the one before it must write the work array.
@@ -128,13 +180,6 @@ public:
         }
         inverseStage8(s, d);
         lastInverseStage(d, x);
-    }
-
-    void rescale(double* x) const
-    {
-        constexpr double scale = 1.0 / kSize;
-        for (int i = 0; i < kSize; ++i)
-            x[i] *= scale;
     }
 
     const FftArray<int>& bitReverseTable() const { return bitReverse; }
@@ -250,6 +295,188 @@ private:
         }
     }
 
+    // The butterflies i..end-1 of one group of a general forward stage, L::kWidth at a time;
+    // returns where it stopped.
+    template <typename L>
+    static int forwardButterflies(int h, int i, int end, const double* __restrict s, double* __restrict d,
+                                  const double* __restrict cs, const double* __restrict sn)
+    {
+        constexpr int last = L::kWidth - 1;
+        for (; i + last < end; i += L::kWidth) {
+            const auto a = L::load(s + 2 * h + i);
+            const auto b = L::load(s + 3 * h + i);
+            const auto c = L::load(cs + i);
+            const auto t = L::load(sn + i);
+            const auto u = L::sub(L::mul(a, c), L::mul(b, t));
+            const auto w = L::add(L::mul(a, t), L::mul(b, c));
+            const auto low = L::load(s + i);
+            const auto high = L::load(s + h + i);
+            L::store(d + i, L::add(low, u));
+            L::storeReversed(d + 2 * h - i - last, L::sub(low, u));
+            L::store(d + 2 * h + i, L::add(w, high));
+            L::storeReversed(d + 4 * h - i - last, L::sub(w, high));
+        }
+        return i;
+    }
+
+    template <typename L>
+    static int inverseButterflies(int h, int i, int end, const double* __restrict s, double* __restrict d,
+                                  const double* __restrict cs, const double* __restrict sn)
+    {
+        constexpr int last = L::kWidth - 1;
+        for (; i + last < end; i += L::kWidth) {
+            const auto a = L::load(s + i);
+            const auto b = L::loadReversed(s + 2 * h - i - last);
+            const auto e = L::load(s + 2 * h + i);
+            const auto g = L::loadReversed(s + 4 * h - i - last);
+            const auto vr = L::sub(a, b);
+            const auto vi = L::add(e, g);
+            const auto c = L::load(cs + i);
+            const auto t = L::load(sn + i);
+            L::store(d + i, L::add(a, b));
+            L::store(d + h + i, L::sub(e, g));
+            L::store(d + 2 * h + i, L::add(L::mul(vr, c), L::mul(vi, t)));
+            L::store(d + 3 * h + i, L::sub(L::mul(vi, c), L::mul(vr, t)));
+        }
+        return i;
+    }
+
+#ifdef DRELK_FFT_LANES
+    using Lanes = Sse2Lanes;
+    using V = Lanes::V;
+
+    void forwardLanes(const double* x, double* f)
+    {
+        // The fused first pass and one per general stage; the last must land in f.
+        constexpr int passes = Log2 - 2;
+        double* d = (passes % 2 == 1) ? f : buffer.data;
+        double* other = (d == f) ? buffer.data : f;
+        firstForwardPass(x, d);
+        for (int h = 4; h <= kQuarter; h *= 2) {
+            std::swap(d, other);
+            const double* s = other;
+            const double* cs = stageCos.data + h;
+            const double* sn = stageSin.data + h;
+            for (int g = 0; g < kSize; g += 4 * h) {
+                const double* src = s + g;
+                double* dst = d + g;
+                dst[0] = src[0] + src[2 * h];
+                dst[2 * h] = src[0] - src[2 * h];
+                dst[h] = src[h];
+                dst[3 * h] = src[3 * h];
+                int i = forwardButterflies<Lanes>(h, 1, h, src, dst, cs, sn);
+                forwardButterflies<ScalarLane>(h, i, h, src, dst, cs, sn);
+            }
+        }
+    }
+
+    void inverseLanes(const double* f, double* x, double scale, bool scaled)
+    {
+        constexpr int generalStages = Log2 - 3;
+        // The fused last pass reads the work array, so the last general stage writes it.
+        double* d = (generalStages % 2 == 1) ? buffer.data : x;
+        double* other = (d == x) ? buffer.data : x;
+        const double* s = f;
+        for (int h = kQuarter; h >= 4; h /= 2) {
+            const double* cs = stageCos.data + h;
+            const double* sn = stageSin.data + h;
+            for (int g = 0; g < kSize; g += 4 * h) {
+                const double* src = s + g;
+                double* dst = d + g;
+                dst[0] = src[0] + src[2 * h];
+                dst[2 * h] = src[0] - src[2 * h];
+                dst[h] = 2.0 * src[h];
+                dst[3 * h] = 2.0 * src[3 * h];
+                int i = inverseButterflies<Lanes>(h, 1, h, src, dst, cs, sn);
+                inverseButterflies<ScalarLane>(h, i, h, src, dst, cs, sn);
+            }
+            s = d;
+            std::swap(d, other);
+        }
+        if (scaled)
+            lastInversePass<true>(s, x, scale);
+        else
+            lastInversePass<false>(s, x, scale);
+    }
+
+    // The bit-reversed gather, the 4-point stage and the 8-point stage in one pass. Lane 0
+    // runs the group at c, lane 1 the group at c + N/2, whose gather starts one further on.
+    void firstForwardPass(const double* __restrict x, double* __restrict d) const
+    {
+        using L = Lanes;
+        constexpr int q = kQuarter;
+        constexpr int half = kSize / 2;
+        const V root = L::splat(kHalfSqrt2);
+        for (int c = 0; c < half; c += 8) {
+            V t[8];
+            for (int part = 0; part < 2; ++part) {
+                const int r = bitReverse[c / 4 + part];
+                const V a0 = L::load(x + r), a1 = L::load(x + r + 2 * q);
+                const V a2 = L::load(x + r + q), a3 = L::load(x + r + 3 * q);
+                V* o = t + 4 * part;
+                o[1] = L::sub(a0, a1);
+                o[3] = L::sub(a2, a3);
+                o[0] = L::add(L::add(a0, a1), L::add(a2, a3));
+                o[2] = L::sub(L::add(a0, a1), L::add(a2, a3));
+            }
+            const V v = L::mul(L::sub(t[5], t[7]), root);
+            const V w = L::mul(L::add(t[5], t[7]), root);
+            const V o[8] = {L::add(t[0], t[4]), L::add(t[1], v), t[2], L::sub(t[1], v),
+                            L::sub(t[0], t[4]), L::add(w, t[3]), t[6], L::sub(w, t[3])};
+            for (int k = 0; k < 8; k += 2) {
+                L::store(d + c + k, L::low(o[k], o[k + 1]));
+                L::store(d + c + half + k, L::high(o[k], o[k + 1]));
+            }
+        }
+    }
+
+    // The 8-point inverse stage and the bit-reversed scatter in one pass, the same two groups
+    // to the lanes as in the forward gather; scaled, each result is then multiplied by 1/N.
+    template <bool Scaled> void lastInversePass(const double* __restrict s, double* __restrict x, double scale) const
+    {
+        using L = Lanes;
+        constexpr int q = kQuarter;
+        constexpr int half = kSize / 2;
+        const V root = L::splat(kHalfSqrt2);
+        const V two = L::splat(2.0);
+        const V factor = L::splat(scale);
+        for (int c = 0; c < half; c += 8) {
+            V t[8];
+            for (int k = 0; k < 8; k += 2) {
+                const V low = L::load(s + c + k), high = L::load(s + c + half + k);
+                t[k] = L::low(low, high);
+                t[k + 1] = L::high(low, high);
+            }
+            const V vr = L::sub(t[1], t[3]);
+            const V vi = L::add(t[5], t[7]);
+            const V o[8] = {L::add(t[0], t[4]),
+                            L::add(t[1], t[3]),
+                            L::mul(two, t[2]),
+                            L::sub(t[5], t[7]),
+                            L::sub(t[0], t[4]),
+                            L::mul(L::add(vr, vi), root),
+                            L::mul(two, t[6]),
+                            L::mul(L::sub(vi, vr), root)};
+            for (int part = 0; part < 2; ++part) {
+                const int r = bitReverse[c / 4 + part];
+                const V* g = o + 4 * part;
+                const V b0 = L::add(g[0], g[2]);
+                const V b2 = L::sub(g[0], g[2]);
+                const V b1 = L::mul(two, g[1]);
+                const V b3 = L::mul(two, g[3]);
+                V y[4] = {L::add(b0, b1), L::sub(b0, b1), L::add(b2, b3), L::sub(b2, b3)};
+                if (Scaled)
+                    for (V& value : y)
+                        value = L::mul(value, factor);
+                L::store(x + r, y[0]);
+                L::store(x + r + 2 * q, y[1]);
+                L::store(x + r + q, y[2]);
+                L::store(x + r + 3 * q, y[3]);
+            }
+        }
+    }
+#endif
+
     FftArray<double> buffer;
     FftArray<int> bitReverse;
     FftArray<double> cosine;
@@ -281,13 +508,10 @@ struct RealFftPair {
     // Inverse followed by the 1/N scaling.
     void inverseScaled(int n, const double* f, double* x)
     {
-        if (n == kLongFftSize) {
-            long4096.inverse(f, x);
-            long4096.rescale(x);
-        } else {
-            short2048.inverse(f, x);
-            short2048.rescale(x);
-        }
+        if (n == kLongFftSize)
+            long4096.inverseScaled(f, x);
+        else
+            short2048.inverseScaled(f, x);
     }
 };
 

@@ -1,0 +1,49 @@
+// Vector lanes for the transform's stages: each lane runs one butterfly with exactly the
+// scalar code's operations in the scalar code's order (no fused multiply-add), so a
+// stage gives the same bits whichever width runs it.
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DRELK_FFT_LANES 1
+#endif
+
+namespace drelk {
+
+// One butterfly at a time: the width that finishes a stage whose length no vector divides.
+struct ScalarLane {
+    using V = double;
+    static constexpr int kWidth = 1;
+    static V load(const double* p) { return *p; }
+    static V loadReversed(const double* p) { return *p; }
+    static void store(double* p, V v) { *p = v; }
+    static void storeReversed(double* p, V v) { *p = v; }
+    static V add(V a, V b) { return a + b; }
+    static V sub(V a, V b) { return a - b; }
+    static V mul(V a, V b) { return a * b; }
+};
+
+#ifdef DRELK_FFT_LANES
+// Two butterflies side by side. The reversed forms read or write the lanes in descending
+// address order starting from the lowest address p.
+struct Sse2Lanes {
+    using V = __m128d;
+    static constexpr int kWidth = 2;
+    static V load(const double* p) { return _mm_loadu_pd(p); }
+    static V loadReversed(const double* p)
+    {
+        const V v = _mm_loadu_pd(p);
+        return _mm_shuffle_pd(v, v, 1);
+    }
+    static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static void storeReversed(double* p, V v) { _mm_storeu_pd(p, _mm_shuffle_pd(v, v, 1)); }
+    static V add(V a, V b) { return _mm_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V splat(double x) { return _mm_set1_pd(x); }
+    static V low(V a, V b) { return _mm_unpacklo_pd(a, b); }
+    static V high(V a, V b) { return _mm_unpackhi_pd(a, b); }
+};
+#endif
+
+} // namespace drelk
