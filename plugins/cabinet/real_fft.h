@@ -92,6 +92,7 @@ public:
                 stageSin[h + i] = cosine[(h - i) * t];
             }
         }
+        useWideLanes(true);
     }
 
     ~RealFft()
@@ -107,41 +108,13 @@ public:
     RealFft& operator=(const RealFft&) = delete;
 
     // x, f and the instance's work array must be three different arrays; x is not changed.
-    void forward(const double* x, double* f)
-    {
-#ifdef DRELK_FFT_LANES
-        if constexpr (kLanePasses) {
-            forwardLanes(x, f);
-            return;
-        }
-#endif
-        forwardReference(x, f);
-    }
+    void forward(const double* x, double* f) { run(Direction::forward, x, f); }
 
     // Unscaled: inverse(forward(x)) is N x. f is not changed.
-    void inverse(const double* f, double* x)
-    {
-#ifdef DRELK_FFT_LANES
-        if constexpr (kLanePasses) {
-            inverseLanes(f, x, 1.0, false);
-            return;
-        }
-#endif
-        inverseReference(f, x);
-    }
+    void inverse(const double* f, double* x) { run(Direction::inverse, f, x); }
 
     // inverse followed by rescale, in one pass less.
-    void inverseScaled(const double* f, double* x)
-    {
-#ifdef DRELK_FFT_LANES
-        if constexpr (kLanePasses) {
-            inverseLanes(f, x, 1.0 / kSize, true);
-            return;
-        }
-#endif
-        inverseReference(f, x);
-        rescale(x);
-    }
+    void inverseScaled(const double* f, double* x) { run(Direction::inverseScaled, f, x); }
 
     void rescale(double* x) const
     {
@@ -180,6 +153,21 @@ public:
         }
         inverseStage8(s, d);
         lastInverseStage(d, x);
+    }
+
+    // Runs the general stages four lanes wide where the processor can (the default) or two
+    // lanes wide; true when four are in use. The results are the same bits either way.
+    bool useWideLanes(bool wide)
+    {
+#ifdef DRELK_FFT_AVX2
+        wide = wide && haveAvx2();
+        forwardPass = wide ? avx2_stages::forwardStagePass : sse2_stages::forwardStagePass;
+        inversePass = wide ? avx2_stages::inverseStagePass : sse2_stages::inverseStagePass;
+        return wide;
+#else
+        (void)wide;
+        return false;
+#endif
     }
 
     const FftArray<int>& bitReverseTable() const { return bitReverse; }
@@ -295,55 +283,32 @@ private:
         }
     }
 
-    // The butterflies i..end-1 of one group of a general forward stage, L::kWidth at a time;
-    // returns where it stopped.
-    template <typename L>
-    static int forwardButterflies(int h, int i, int end, const double* __restrict s, double* __restrict d,
-                                  const double* __restrict cs, const double* __restrict sn)
-    {
-        constexpr int last = L::kWidth - 1;
-        for (; i + last < end; i += L::kWidth) {
-            const auto a = L::load(s + 2 * h + i);
-            const auto b = L::load(s + 3 * h + i);
-            const auto c = L::load(cs + i);
-            const auto t = L::load(sn + i);
-            const auto u = L::sub(L::mul(a, c), L::mul(b, t));
-            const auto w = L::add(L::mul(a, t), L::mul(b, c));
-            const auto low = L::load(s + i);
-            const auto high = L::load(s + h + i);
-            L::store(d + i, L::add(low, u));
-            L::storeReversed(d + 2 * h - i - last, L::sub(low, u));
-            L::store(d + 2 * h + i, L::add(w, high));
-            L::storeReversed(d + 4 * h - i - last, L::sub(w, high));
-        }
-        return i;
-    }
+    enum class Direction { forward, inverse, inverseScaled };
 
-    template <typename L>
-    static int inverseButterflies(int h, int i, int end, const double* __restrict s, double* __restrict d,
-                                  const double* __restrict cs, const double* __restrict sn)
+    void run(Direction direction, const double* in, double* out)
     {
-        constexpr int last = L::kWidth - 1;
-        for (; i + last < end; i += L::kWidth) {
-            const auto a = L::load(s + i);
-            const auto b = L::loadReversed(s + 2 * h - i - last);
-            const auto e = L::load(s + 2 * h + i);
-            const auto g = L::loadReversed(s + 4 * h - i - last);
-            const auto vr = L::sub(a, b);
-            const auto vi = L::add(e, g);
-            const auto c = L::load(cs + i);
-            const auto t = L::load(sn + i);
-            L::store(d + i, L::add(a, b));
-            L::store(d + h + i, L::sub(e, g));
-            L::store(d + 2 * h + i, L::add(L::mul(vr, c), L::mul(vi, t)));
-            L::store(d + 3 * h + i, L::sub(L::mul(vi, c), L::mul(vr, t)));
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+            if (direction == Direction::forward)
+                forwardLanes(in, out);
+            else
+                inverseLanes(in, out, direction == Direction::inverseScaled);
+            return;
         }
-        return i;
+#endif
+        if (direction == Direction::forward) {
+            forwardReference(in, out);
+        } else {
+            inverseReference(in, out);
+            if (direction == Direction::inverseScaled)
+                rescale(out);
+        }
     }
 
 #ifdef DRELK_FFT_LANES
     using Lanes = Sse2Lanes;
     using V = Lanes::V;
+    using StagePass = void (*)(int, int, const double*, double*, const double*, const double*);
 
     void forwardLanes(const double* x, double* f)
     {
@@ -354,23 +319,11 @@ private:
         firstForwardPass(x, d);
         for (int h = 4; h <= kQuarter; h *= 2) {
             std::swap(d, other);
-            const double* s = other;
-            const double* cs = stageCos.data + h;
-            const double* sn = stageSin.data + h;
-            for (int g = 0; g < kSize; g += 4 * h) {
-                const double* src = s + g;
-                double* dst = d + g;
-                dst[0] = src[0] + src[2 * h];
-                dst[2 * h] = src[0] - src[2 * h];
-                dst[h] = src[h];
-                dst[3 * h] = src[3 * h];
-                int i = forwardButterflies<Lanes>(h, 1, h, src, dst, cs, sn);
-                forwardButterflies<ScalarLane>(h, i, h, src, dst, cs, sn);
-            }
+            forwardPass(kSize, h, other, d, stageCos.data + h, stageSin.data + h);
         }
     }
 
-    void inverseLanes(const double* f, double* x, double scale, bool scaled)
+    void inverseLanes(const double* f, double* x, bool scaled)
     {
         constexpr int generalStages = Log2 - 3;
         // The fused last pass reads the work array, so the last general stage writes it.
@@ -378,25 +331,14 @@ private:
         double* other = (d == x) ? buffer.data : x;
         const double* s = f;
         for (int h = kQuarter; h >= 4; h /= 2) {
-            const double* cs = stageCos.data + h;
-            const double* sn = stageSin.data + h;
-            for (int g = 0; g < kSize; g += 4 * h) {
-                const double* src = s + g;
-                double* dst = d + g;
-                dst[0] = src[0] + src[2 * h];
-                dst[2 * h] = src[0] - src[2 * h];
-                dst[h] = 2.0 * src[h];
-                dst[3 * h] = 2.0 * src[3 * h];
-                int i = inverseButterflies<Lanes>(h, 1, h, src, dst, cs, sn);
-                inverseButterflies<ScalarLane>(h, i, h, src, dst, cs, sn);
-            }
+            inversePass(kSize, h, s, d, stageCos.data + h, stageSin.data + h);
             s = d;
             std::swap(d, other);
         }
         if (scaled)
-            lastInversePass<true>(s, x, scale);
+            lastInversePass<true>(s, x, 1.0 / kSize);
         else
-            lastInversePass<false>(s, x, scale);
+            lastInversePass<false>(s, x, 1.0);
     }
 
     // The bit-reversed gather, the 4-point stage and the 8-point stage in one pass. Lane 0
@@ -482,6 +424,11 @@ private:
     FftArray<double> cosine;
     FftArray<double> stageCos;
     FftArray<double> stageSin;
+#ifdef DRELK_FFT_LANES
+    // The general stages' passes in use; the constructor picks the widest the processor runs.
+    StagePass forwardPass = sse2_stages::forwardStagePass;
+    StagePass inversePass = sse2_stages::inverseStagePass;
+#endif
 };
 
 using RealFft2048 = RealFft<11>;

@@ -7,6 +7,13 @@
 #include <emmintrin.h>
 #define DRELK_FFT_LANES 1
 #endif
+// Four lanes, chosen at run time, on 64-bit Linux with GCC (whose Windows builds do not keep
+// 32-byte stack alignment, and Clang does not take GCC's target regions).
+#if defined(DRELK_FFT_LANES) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(_WIN32)
+#include <immintrin.h>
+#define DRELK_FFT_AVX2 1
+#endif
 
 namespace drelk {
 
@@ -44,6 +51,39 @@ struct Sse2Lanes {
     static V low(V a, V b) { return _mm_unpacklo_pd(a, b); }
     static V high(V a, V b) { return _mm_unpackhi_pd(a, b); }
 };
+
+// The general stages with two lanes, in the build's own instruction set.
+namespace sse2_stages {
+using Wide = Sse2Lanes;
+#include "real_fft_stage.inc"
+} // namespace sse2_stages
+#endif
+
+#ifdef DRELK_FFT_AVX2
+// The same stages with four lanes: everything in this region is compiled for AVX2 and only
+// ever called after the processor has been asked. No FMA is enabled, so no product and sum
+// are fused.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+struct Avx2Lanes {
+    using V = __m256d;
+    static constexpr int kWidth = 4;
+    static V load(const double* p) { return _mm256_loadu_pd(p); }
+    static V loadReversed(const double* p) { return _mm256_permute4x64_pd(_mm256_loadu_pd(p), 0x1b); }
+    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+    static void storeReversed(double* p, V v) { _mm256_storeu_pd(p, _mm256_permute4x64_pd(v, 0x1b)); }
+    static V add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+};
+
+namespace avx2_stages {
+using Wide = Avx2Lanes;
+#include "real_fft_stage.inc"
+} // namespace avx2_stages
+#pragma GCC pop_options
+
+inline bool haveAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 } // namespace drelk

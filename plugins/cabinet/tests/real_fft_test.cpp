@@ -150,9 +150,10 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
 
 // The transform as built (vector lanes where the machine has them) against the plain
 // one-butterfly-at-a-time path: forward, inverse and scaled inverse, bit for bit.
-template <typename Fft> void expectSameBitsAsReference(unsigned seed)
+template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
 {
     Fft fft;
+    fft.useWideLanes(wide);
     const size_t n = size_t(Fft::kSize);
     for (const auto& x : {noise(Fft::kSize, seed), awkwardBlock(Fft::kSize, seed)}) {
         std::vector<double> f(n), fRef(n), y(n), yRef(n), z(n);
@@ -172,10 +173,14 @@ template <typename Fft> void expectSameBitsAsReference(unsigned seed)
 
 TEST(RealFft, EveryPathGivesTheReferenceBits)
 {
-    expectSameBitsAsReference<RealFft<3>>(11);
-    expectSameBitsAsReference<RealFft<4>>(12);
-    expectSameBitsAsReference<RealFft<5>>(13);
-    expectSameBitsAsReference<RealFft<6>>(14);
-    expectSameBitsAsReference<RealFft2048>(15);
-    expectSameBitsAsReference<RealFft4096>(16);
+    // Four lanes where the processor has them, then two.
+    for (bool wide : {true, false}) {
+        expectSameBitsAsReference<RealFft<3>>(11, wide);
+        expectSameBitsAsReference<RealFft<4>>(12, wide);
+        expectSameBitsAsReference<RealFft<5>>(13, wide);
+        expectSameBitsAsReference<RealFft<6>>(14, wide);
+        expectSameBitsAsReference<RealFft<7>>(17, wide);
+        expectSameBitsAsReference<RealFft2048>(15, wide);
+        expectSameBitsAsReference<RealFft4096>(16, wide);
+    }
 }
