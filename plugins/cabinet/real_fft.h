@@ -59,8 +59,8 @@ public:
     static constexpr int kSize = 1 << Log2;
     static constexpr int kQuarter = kSize / 4;
     static_assert(Log2 >= 3, "the two fixed stages need at least 8 points");
-    // The fused passes pair each 8-point group with the one N/2 further on.
-    static constexpr bool kLanePasses = Log2 >= 4;
+    // The fused passes pair each 16-point group with the one N/2 further on.
+    static constexpr bool kLanePasses = Log2 >= 5;
 
     RealFft()
     {
@@ -161,8 +161,7 @@ public:
     {
 #ifdef DRELK_FFT_AVX2
         wide = wide && haveAvx2();
-        forwardPass = wide ? avx2_stages::forwardStagePass : sse2_stages::forwardStagePass;
-        inversePass = wide ? avx2_stages::inverseStagePass : sse2_stages::inverseStagePass;
+        lanes = wide ? kFourLanes : kTwoLanes;
         return wide;
 #else
         (void)wide;
@@ -308,30 +307,62 @@ private:
 #ifdef DRELK_FFT_LANES
     using Lanes = Sse2Lanes;
     using V = Lanes::V;
-    using StagePass = void (*)(int, int, const double*, double*, const double*, const double*);
+    // The general stages' passes of one width.
+    struct StagePasses {
+        void (*forward)(int, int, const double*, double*, const double*, const double*);
+        void (*inverse)(int, int, const double*, double*, const double*, const double*);
+        void (*forwardPair)(int, int, const double*, double*, const double*, const double*, const double*,
+                            const double*);
+        void (*inversePair)(int, int, const double*, double*, const double*, const double*, const double*,
+                            const double*);
+    };
+    static constexpr StagePasses kTwoLanes = {sse2_stages::forwardStagePass, sse2_stages::inverseStagePass,
+                                              sse2_stages::forwardPairPass, sse2_stages::inversePairPass};
+#ifdef DRELK_FFT_AVX2
+    static constexpr StagePasses kFourLanes = {avx2_stages::forwardStagePass, avx2_stages::inverseStagePass,
+                                               avx2_stages::forwardPairPass, avx2_stages::inversePairPass};
+#endif
+
+    // The general stages from h = 8 on, two to a pass while two remain.
+    static constexpr int kGeneralLaneStages = Log2 - 4;
+    static constexpr int kGeneralLanePasses = kGeneralLaneStages / 2 + kGeneralLaneStages % 2;
 
     void forwardLanes(const double* x, double* f)
     {
-        // The fused first pass and one per general stage; the last must land in f.
-        constexpr int passes = Log2 - 2;
+        // The fused first pass, then the general passes; the last must land in f.
+        constexpr int passes = 1 + kGeneralLanePasses;
         double* d = (passes % 2 == 1) ? f : buffer.data;
         double* other = (d == f) ? buffer.data : f;
         firstForwardPass(x, d);
-        for (int h = 4; h <= kQuarter; h *= 2) {
+        int h = 8;
+        for (; 2 * h <= kQuarter; h *= 4) {
             std::swap(d, other);
-            forwardPass(kSize, h, other, d, stageCos.data + h, stageSin.data + h);
+            lanes.forwardPair(kSize, h, other, d, stageCos.data + h, stageSin.data + h, stageCos.data + 2 * h,
+                              stageSin.data + 2 * h);
+        }
+        if (h <= kQuarter) {
+            std::swap(d, other);
+            lanes.forward(kSize, h, other, d, stageCos.data + h, stageSin.data + h);
         }
     }
 
     void inverseLanes(const double* f, double* x, bool scaled)
     {
-        constexpr int generalStages = Log2 - 3;
-        // The fused last pass reads the work array, so the last general stage writes it.
-        double* d = (generalStages % 2 == 1) ? buffer.data : x;
+        // The fused last pass reads the work array, so the last general pass writes it.
+        double* d = (kGeneralLanePasses % 2 == 1) ? buffer.data : x;
         double* other = (d == x) ? buffer.data : x;
         const double* s = f;
-        for (int h = kQuarter; h >= 4; h /= 2) {
-            inversePass(kSize, h, s, d, stageCos.data + h, stageSin.data + h);
+        int h = kQuarter;
+        if (kGeneralLaneStages % 2 == 1) {
+            lanes.inverse(kSize, h, s, d, stageCos.data + h, stageSin.data + h);
+            s = d;
+            std::swap(d, other);
+            h /= 2;
+        }
+        for (; h >= 16; h /= 4) {
+            const int low = h / 2;
+            lanes.inversePair(kSize, low, s, d, stageCos.data + low, stageSin.data + low, stageCos.data + h,
+                              stageSin.data + h);
             s = d;
             std::swap(d, other);
         }
@@ -341,80 +372,165 @@ private:
             lastInversePass<false>(s, x, 1.0);
     }
 
-    // The bit-reversed gather, the 4-point stage and the 8-point stage in one pass. Lane 0
-    // runs the group at c, lane 1 the group at c + N/2, whose gather starts one further on.
-    void firstForwardPass(const double* __restrict x, double* __restrict d) const
+    // The fused passes work on 16 points per lane: lane 0 on the 16 at c, lane 1 on the 16 at
+    // c + N/2, whose bit-reversed gather or scatter addresses are one further on.
+    using Block = V[16];
+
+    // The h = 4 stage's angles, one per lane.
+    struct Angles {
+        V cs[4], sn[4];
+    };
+    Angles anglesOf4() const
+    {
+        Angles a;
+        for (int i = 1; i < 4; ++i) {
+            a.cs[i] = Lanes::splat(stageCos[4 + i]);
+            a.sn[i] = Lanes::splat(stageSin[4 + i]);
+        }
+        return a;
+    }
+
+    // The two first stages of the plain path for the four points from x at r.
+    static void gather4(const double* x, int r, V* o)
     {
         using L = Lanes;
         constexpr int q = kQuarter;
-        constexpr int half = kSize / 2;
+        const V a0 = L::load(x + r), a1 = L::load(x + r + 2 * q);
+        const V a2 = L::load(x + r + q), a3 = L::load(x + r + 3 * q);
+        o[1] = L::sub(a0, a1);
+        o[3] = L::sub(a2, a3);
+        o[0] = L::add(L::add(a0, a1), L::add(a2, a3));
+        o[2] = L::sub(L::add(a0, a1), L::add(a2, a3));
+    }
+
+    static void forward8(const V* t, V* o)
+    {
+        using L = Lanes;
         const V root = L::splat(kHalfSqrt2);
-        for (int c = 0; c < half; c += 8) {
-            V t[8];
-            for (int part = 0; part < 2; ++part) {
-                const int r = bitReverse[c / 4 + part];
-                const V a0 = L::load(x + r), a1 = L::load(x + r + 2 * q);
-                const V a2 = L::load(x + r + q), a3 = L::load(x + r + 3 * q);
-                V* o = t + 4 * part;
-                o[1] = L::sub(a0, a1);
-                o[3] = L::sub(a2, a3);
-                o[0] = L::add(L::add(a0, a1), L::add(a2, a3));
-                o[2] = L::sub(L::add(a0, a1), L::add(a2, a3));
-            }
-            const V v = L::mul(L::sub(t[5], t[7]), root);
-            const V w = L::mul(L::add(t[5], t[7]), root);
-            const V o[8] = {L::add(t[0], t[4]), L::add(t[1], v), t[2], L::sub(t[1], v),
-                            L::sub(t[0], t[4]), L::add(w, t[3]), t[6], L::sub(w, t[3])};
-            for (int k = 0; k < 8; k += 2) {
+        const V v = L::mul(L::sub(t[5], t[7]), root);
+        const V w = L::mul(L::add(t[5], t[7]), root);
+        o[0] = L::add(t[0], t[4]);
+        o[4] = L::sub(t[0], t[4]);
+        o[2] = t[2];
+        o[6] = t[6];
+        o[1] = L::add(t[1], v);
+        o[3] = L::sub(t[1], v);
+        o[5] = L::add(w, t[3]);
+        o[7] = L::sub(w, t[3]);
+    }
+
+    static void forward16(const V* s, V* d, const Angles& a)
+    {
+        using L = Lanes;
+        d[0] = L::add(s[0], s[8]);
+        d[8] = L::sub(s[0], s[8]);
+        d[4] = s[4];
+        d[12] = s[12];
+        for (int i = 1; i < 4; ++i) {
+            const V u = L::sub(L::mul(s[8 + i], a.cs[i]), L::mul(s[12 + i], a.sn[i]));
+            const V w = L::add(L::mul(s[8 + i], a.sn[i]), L::mul(s[12 + i], a.cs[i]));
+            d[i] = L::add(s[i], u);
+            d[8 - i] = L::sub(s[i], u);
+            d[8 + i] = L::add(w, s[4 + i]);
+            d[16 - i] = L::sub(w, s[4 + i]);
+        }
+    }
+
+    static void inverse16(const V* s, V* d, const Angles& a)
+    {
+        using L = Lanes;
+        const V two = L::splat(2.0);
+        d[0] = L::add(s[0], s[8]);
+        d[8] = L::sub(s[0], s[8]);
+        d[4] = L::mul(two, s[4]);
+        d[12] = L::mul(two, s[12]);
+        for (int i = 1; i < 4; ++i) {
+            const V vr = L::sub(s[i], s[8 - i]);
+            const V vi = L::add(s[8 + i], s[16 - i]);
+            d[i] = L::add(s[i], s[8 - i]);
+            d[4 + i] = L::sub(s[8 + i], s[16 - i]);
+            d[8 + i] = L::add(L::mul(vr, a.cs[i]), L::mul(vi, a.sn[i]));
+            d[12 + i] = L::sub(L::mul(vi, a.cs[i]), L::mul(vr, a.sn[i]));
+        }
+    }
+
+    static void inverse8(const V* t, V* o)
+    {
+        using L = Lanes;
+        const V root = L::splat(kHalfSqrt2);
+        const V two = L::splat(2.0);
+        const V vr = L::sub(t[1], t[3]);
+        const V vi = L::add(t[5], t[7]);
+        o[0] = L::add(t[0], t[4]);
+        o[4] = L::sub(t[0], t[4]);
+        o[2] = L::mul(two, t[2]);
+        o[6] = L::mul(two, t[6]);
+        o[1] = L::add(t[1], t[3]);
+        o[3] = L::sub(t[5], t[7]);
+        o[5] = L::mul(L::add(vr, vi), root);
+        o[7] = L::mul(L::sub(vi, vr), root);
+    }
+
+    // The plain path's last stage for four points, scattered to x at r (times the factor
+    // when scaled).
+    template <bool Scaled> static void scatter4(const V* g, double* x, int r, V factor)
+    {
+        using L = Lanes;
+        constexpr int q = kQuarter;
+        const V two = L::splat(2.0);
+        const V b0 = L::add(g[0], g[2]);
+        const V b2 = L::sub(g[0], g[2]);
+        const V b1 = L::mul(two, g[1]);
+        const V b3 = L::mul(two, g[3]);
+        V y[4] = {L::add(b0, b1), L::sub(b0, b1), L::add(b2, b3), L::sub(b2, b3)};
+        if (Scaled)
+            for (V& value : y)
+                value = L::mul(value, factor);
+        L::store(x + r, y[0]);
+        L::store(x + r + 2 * q, y[1]);
+        L::store(x + r + q, y[2]);
+        L::store(x + r + 3 * q, y[3]);
+    }
+
+    // Gather and the 4-, 8- and 16-point stages in one pass.
+    void firstForwardPass(const double* __restrict x, double* __restrict d) const
+    {
+        using L = Lanes;
+        constexpr int half = kSize / 2;
+        const Angles angles = anglesOf4();
+        for (int c = 0; c < half; c += 16) {
+            Block t, u, o;
+            for (int part = 0; part < 4; ++part)
+                gather4(x, bitReverse[c / 4 + part], t + 4 * part);
+            forward8(t, u);
+            forward8(t + 8, u + 8);
+            forward16(u, o, angles);
+            for (int k = 0; k < 16; k += 2) {
                 L::store(d + c + k, L::low(o[k], o[k + 1]));
                 L::store(d + c + half + k, L::high(o[k], o[k + 1]));
             }
         }
     }
 
-    // The 8-point inverse stage and the bit-reversed scatter in one pass, the same two groups
-    // to the lanes as in the forward gather; scaled, each result is then multiplied by 1/N.
+    // The 16-, 8- and 4-point inverse stages and the scatter in one pass.
     template <bool Scaled> void lastInversePass(const double* __restrict s, double* __restrict x, double scale) const
     {
         using L = Lanes;
-        constexpr int q = kQuarter;
         constexpr int half = kSize / 2;
-        const V root = L::splat(kHalfSqrt2);
-        const V two = L::splat(2.0);
+        const Angles angles = anglesOf4();
         const V factor = L::splat(scale);
-        for (int c = 0; c < half; c += 8) {
-            V t[8];
-            for (int k = 0; k < 8; k += 2) {
+        for (int c = 0; c < half; c += 16) {
+            Block t, u, o;
+            for (int k = 0; k < 16; k += 2) {
                 const V low = L::load(s + c + k), high = L::load(s + c + half + k);
                 t[k] = L::low(low, high);
                 t[k + 1] = L::high(low, high);
             }
-            const V vr = L::sub(t[1], t[3]);
-            const V vi = L::add(t[5], t[7]);
-            const V o[8] = {L::add(t[0], t[4]),
-                            L::add(t[1], t[3]),
-                            L::mul(two, t[2]),
-                            L::sub(t[5], t[7]),
-                            L::sub(t[0], t[4]),
-                            L::mul(L::add(vr, vi), root),
-                            L::mul(two, t[6]),
-                            L::mul(L::sub(vi, vr), root)};
-            for (int part = 0; part < 2; ++part) {
-                const int r = bitReverse[c / 4 + part];
-                const V* g = o + 4 * part;
-                const V b0 = L::add(g[0], g[2]);
-                const V b2 = L::sub(g[0], g[2]);
-                const V b1 = L::mul(two, g[1]);
-                const V b3 = L::mul(two, g[3]);
-                V y[4] = {L::add(b0, b1), L::sub(b0, b1), L::add(b2, b3), L::sub(b2, b3)};
-                if (Scaled)
-                    for (V& value : y)
-                        value = L::mul(value, factor);
-                L::store(x + r, y[0]);
-                L::store(x + r + 2 * q, y[1]);
-                L::store(x + r + q, y[2]);
-                L::store(x + r + 3 * q, y[3]);
-            }
+            inverse16(t, u, angles);
+            inverse8(u, o);
+            inverse8(u + 8, o + 8);
+            for (int part = 0; part < 4; ++part)
+                scatter4<Scaled>(o + 4 * part, x, bitReverse[c / 4 + part], factor);
         }
     }
 #endif
@@ -426,8 +542,7 @@ private:
     FftArray<double> stageSin;
 #ifdef DRELK_FFT_LANES
     // The general stages' passes in use; the constructor picks the widest the processor runs.
-    StagePass forwardPass = sse2_stages::forwardStagePass;
-    StagePass inversePass = sse2_stages::inverseStagePass;
+    StagePasses lanes = kTwoLanes;
 #endif
 };
 
