@@ -51,7 +51,6 @@ template <typename T> struct FftArray {
     const T& operator[](int i) const { return data[i]; }
 };
 
-constexpr double kHalfSqrt2 = 0.7071067811865476;
 constexpr double kPi = 3.14159265358979323846;
 
 template <int Log2> class RealFft {
@@ -59,8 +58,8 @@ public:
     static constexpr int kSize = 1 << Log2;
     static constexpr int kQuarter = kSize / 4;
     static_assert(Log2 >= 3, "the two fixed stages need at least 8 points");
-    // The fused passes pair each 16-point group with the one N/2 further on.
-    static constexpr bool kLanePasses = Log2 >= 5;
+    // The fused passes give each of up to four lanes a 16-point group of its own.
+    static constexpr bool kLanePasses = Log2 >= 6;
 
     RealFft()
     {
@@ -305,8 +304,6 @@ private:
     }
 
 #ifdef DRELK_FFT_LANES
-    using Lanes = Sse2Lanes;
-    using V = Lanes::V;
     // The general stages' passes of one width.
     struct StagePasses {
         void (*forward)(int, int, const double*, double*, const double*, const double*);
@@ -315,12 +312,19 @@ private:
                             const double*);
         void (*inversePair)(int, int, const double*, double*, const double*, const double*, const double*,
                             const double*);
+        void (*first)(int, const int*, const double*, const double*, const double*, double*);
+        void (*lastScaled)(int, const int*, const double*, const double*, const double*, double*, double);
+        void (*lastUnscaled)(int, const int*, const double*, const double*, const double*, double*, double);
     };
-    static constexpr StagePasses kTwoLanes = {sse2_stages::forwardStagePass, sse2_stages::inverseStagePass,
-                                              sse2_stages::forwardPairPass, sse2_stages::inversePairPass};
+    static constexpr StagePasses kTwoLanes = {sse2_stages::forwardStagePass,      sse2_stages::inverseStagePass,
+                                              sse2_stages::forwardPairPass,       sse2_stages::inversePairPass,
+                                              sse2_stages::firstForwardPass,      sse2_stages::lastInversePassScaled,
+                                              sse2_stages::lastInversePassUnscaled};
 #ifdef DRELK_FFT_AVX2
-    static constexpr StagePasses kFourLanes = {avx2_stages::forwardStagePass, avx2_stages::inverseStagePass,
-                                               avx2_stages::forwardPairPass, avx2_stages::inversePairPass};
+    static constexpr StagePasses kFourLanes = {avx2_stages::forwardStagePass,      avx2_stages::inverseStagePass,
+                                               avx2_stages::forwardPairPass,       avx2_stages::inversePairPass,
+                                               avx2_stages::firstForwardPass,      avx2_stages::lastInversePassScaled,
+                                               avx2_stages::lastInversePassUnscaled};
 #endif
 
     // The general stages from h = 8 on, two to a pass while two remain.
@@ -333,7 +337,7 @@ private:
         constexpr int passes = 1 + kGeneralLanePasses;
         double* d = (passes % 2 == 1) ? f : buffer.data;
         double* other = (d == f) ? buffer.data : f;
-        firstForwardPass(x, d);
+        lanes.first(kSize, bitReverse.data, stageCos.data, stageSin.data, x, d);
         int h = 8;
         for (; 2 * h <= kQuarter; h *= 4) {
             std::swap(d, other);
@@ -367,172 +371,11 @@ private:
             std::swap(d, other);
         }
         if (scaled)
-            lastInversePass<true>(s, x, 1.0 / kSize);
+            lanes.lastScaled(kSize, bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0 / kSize);
         else
-            lastInversePass<false>(s, x, 1.0);
+            lanes.lastUnscaled(kSize, bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0);
     }
 
-    // The fused passes work on 16 points per lane: lane 0 on the 16 at c, lane 1 on the 16 at
-    // c + N/2, whose bit-reversed gather or scatter addresses are one further on.
-    using Block = V[16];
-
-    // The h = 4 stage's angles, one per lane.
-    struct Angles {
-        V cs[4], sn[4];
-    };
-    Angles anglesOf4() const
-    {
-        Angles a;
-        for (int i = 1; i < 4; ++i) {
-            a.cs[i] = Lanes::splat(stageCos[4 + i]);
-            a.sn[i] = Lanes::splat(stageSin[4 + i]);
-        }
-        return a;
-    }
-
-    // The two first stages of the plain path for the four points from x at r.
-    static void gather4(const double* x, int r, V* o)
-    {
-        using L = Lanes;
-        constexpr int q = kQuarter;
-        const V a0 = L::load(x + r), a1 = L::load(x + r + 2 * q);
-        const V a2 = L::load(x + r + q), a3 = L::load(x + r + 3 * q);
-        o[1] = L::sub(a0, a1);
-        o[3] = L::sub(a2, a3);
-        o[0] = L::add(L::add(a0, a1), L::add(a2, a3));
-        o[2] = L::sub(L::add(a0, a1), L::add(a2, a3));
-    }
-
-    static void forward8(const V* t, V* o)
-    {
-        using L = Lanes;
-        const V root = L::splat(kHalfSqrt2);
-        const V v = L::mul(L::sub(t[5], t[7]), root);
-        const V w = L::mul(L::add(t[5], t[7]), root);
-        o[0] = L::add(t[0], t[4]);
-        o[4] = L::sub(t[0], t[4]);
-        o[2] = t[2];
-        o[6] = t[6];
-        o[1] = L::add(t[1], v);
-        o[3] = L::sub(t[1], v);
-        o[5] = L::add(w, t[3]);
-        o[7] = L::sub(w, t[3]);
-    }
-
-    static void forward16(const V* s, V* d, const Angles& a)
-    {
-        using L = Lanes;
-        d[0] = L::add(s[0], s[8]);
-        d[8] = L::sub(s[0], s[8]);
-        d[4] = s[4];
-        d[12] = s[12];
-        for (int i = 1; i < 4; ++i) {
-            const V u = L::sub(L::mul(s[8 + i], a.cs[i]), L::mul(s[12 + i], a.sn[i]));
-            const V w = L::add(L::mul(s[8 + i], a.sn[i]), L::mul(s[12 + i], a.cs[i]));
-            d[i] = L::add(s[i], u);
-            d[8 - i] = L::sub(s[i], u);
-            d[8 + i] = L::add(w, s[4 + i]);
-            d[16 - i] = L::sub(w, s[4 + i]);
-        }
-    }
-
-    static void inverse16(const V* s, V* d, const Angles& a)
-    {
-        using L = Lanes;
-        const V two = L::splat(2.0);
-        d[0] = L::add(s[0], s[8]);
-        d[8] = L::sub(s[0], s[8]);
-        d[4] = L::mul(two, s[4]);
-        d[12] = L::mul(two, s[12]);
-        for (int i = 1; i < 4; ++i) {
-            const V vr = L::sub(s[i], s[8 - i]);
-            const V vi = L::add(s[8 + i], s[16 - i]);
-            d[i] = L::add(s[i], s[8 - i]);
-            d[4 + i] = L::sub(s[8 + i], s[16 - i]);
-            d[8 + i] = L::add(L::mul(vr, a.cs[i]), L::mul(vi, a.sn[i]));
-            d[12 + i] = L::sub(L::mul(vi, a.cs[i]), L::mul(vr, a.sn[i]));
-        }
-    }
-
-    static void inverse8(const V* t, V* o)
-    {
-        using L = Lanes;
-        const V root = L::splat(kHalfSqrt2);
-        const V two = L::splat(2.0);
-        const V vr = L::sub(t[1], t[3]);
-        const V vi = L::add(t[5], t[7]);
-        o[0] = L::add(t[0], t[4]);
-        o[4] = L::sub(t[0], t[4]);
-        o[2] = L::mul(two, t[2]);
-        o[6] = L::mul(two, t[6]);
-        o[1] = L::add(t[1], t[3]);
-        o[3] = L::sub(t[5], t[7]);
-        o[5] = L::mul(L::add(vr, vi), root);
-        o[7] = L::mul(L::sub(vi, vr), root);
-    }
-
-    // The plain path's last stage for four points, scattered to x at r (times the factor
-    // when scaled).
-    template <bool Scaled> static void scatter4(const V* g, double* x, int r, V factor)
-    {
-        using L = Lanes;
-        constexpr int q = kQuarter;
-        const V two = L::splat(2.0);
-        const V b0 = L::add(g[0], g[2]);
-        const V b2 = L::sub(g[0], g[2]);
-        const V b1 = L::mul(two, g[1]);
-        const V b3 = L::mul(two, g[3]);
-        V y[4] = {L::add(b0, b1), L::sub(b0, b1), L::add(b2, b3), L::sub(b2, b3)};
-        if (Scaled)
-            for (V& value : y)
-                value = L::mul(value, factor);
-        L::store(x + r, y[0]);
-        L::store(x + r + 2 * q, y[1]);
-        L::store(x + r + q, y[2]);
-        L::store(x + r + 3 * q, y[3]);
-    }
-
-    // Gather and the 4-, 8- and 16-point stages in one pass.
-    void firstForwardPass(const double* __restrict x, double* __restrict d) const
-    {
-        using L = Lanes;
-        constexpr int half = kSize / 2;
-        const Angles angles = anglesOf4();
-        for (int c = 0; c < half; c += 16) {
-            Block t, u, o;
-            for (int part = 0; part < 4; ++part)
-                gather4(x, bitReverse[c / 4 + part], t + 4 * part);
-            forward8(t, u);
-            forward8(t + 8, u + 8);
-            forward16(u, o, angles);
-            for (int k = 0; k < 16; k += 2) {
-                L::store(d + c + k, L::low(o[k], o[k + 1]));
-                L::store(d + c + half + k, L::high(o[k], o[k + 1]));
-            }
-        }
-    }
-
-    // The 16-, 8- and 4-point inverse stages and the scatter in one pass.
-    template <bool Scaled> void lastInversePass(const double* __restrict s, double* __restrict x, double scale) const
-    {
-        using L = Lanes;
-        constexpr int half = kSize / 2;
-        const Angles angles = anglesOf4();
-        const V factor = L::splat(scale);
-        for (int c = 0; c < half; c += 16) {
-            Block t, u, o;
-            for (int k = 0; k < 16; k += 2) {
-                const V low = L::load(s + c + k), high = L::load(s + c + half + k);
-                t[k] = L::low(low, high);
-                t[k + 1] = L::high(low, high);
-            }
-            inverse16(t, u, angles);
-            inverse8(u, o);
-            inverse8(u + 8, o + 8);
-            for (int part = 0; part < 4; ++part)
-                scatter4<Scaled>(o + 4 * part, x, bitReverse[c / 4 + part], factor);
-        }
-    }
 #endif
 
     FftArray<double> buffer;

@@ -17,18 +17,7 @@
 
 namespace drelk {
 
-// One butterfly at a time: the width that finishes a stage whose length no vector divides.
-struct ScalarLane {
-    using V = double;
-    static constexpr int kWidth = 1;
-    static V load(const double* p) { return *p; }
-    static V loadReversed(const double* p) { return *p; }
-    static void store(double* p, V v) { *p = v; }
-    static void storeReversed(double* p, V v) { *p = v; }
-    static V add(V a, V b) { return a + b; }
-    static V sub(V a, V b) { return a - b; }
-    static V mul(V a, V b) { return a * b; }
-};
+constexpr double kHalfSqrt2 = 0.7071067811865476;
 
 #ifdef DRELK_FFT_LANES
 // Two butterflies side by side. The reversed forms read or write the lanes in descending
@@ -48,8 +37,19 @@ struct Sse2Lanes {
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }
     static V splat(double x) { return _mm_set1_pd(x); }
-    static V low(V a, V b) { return _mm_unpacklo_pd(a, b); }
-    static V high(V a, V b) { return _mm_unpackhi_pd(a, b); }
+    // The fused passes give lane 0 the group at p and lane 1 the group n/2 further on: o[k]
+    // holds point k of each, stored to (or loaded from) the two groups' own addresses.
+    static void storeGroups(double* p, int n, const V* o)
+    {
+        _mm_storeu_pd(p, _mm_unpacklo_pd(o[0], o[1]));
+        _mm_storeu_pd(p + n / 2, _mm_unpackhi_pd(o[0], o[1]));
+    }
+    static void loadGroups(const double* p, int n, V* o)
+    {
+        const V a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + n / 2);
+        o[0] = _mm_unpacklo_pd(a, b);
+        o[1] = _mm_unpackhi_pd(a, b);
+    }
 };
 
 // The general stages with two lanes, in the build's own instruction set.
@@ -75,6 +75,29 @@ struct Avx2Lanes {
     static V add(V a, V b) { return _mm256_add_pd(a, b); }
     static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V splat(double x) { return _mm256_set1_pd(x); }
+    // Lanes 0..3 hold the groups at p, p + n/2, p + n/4 and p + 3n/4 (the order of the
+    // bit-reversed gather's consecutive addresses); a 4 x 4 transpose each way.
+    static void storeGroups(double* p, int n, const V* o)
+    {
+        const V a = _mm256_unpacklo_pd(o[0], o[1]), b = _mm256_unpackhi_pd(o[0], o[1]);
+        const V c = _mm256_unpacklo_pd(o[2], o[3]), d = _mm256_unpackhi_pd(o[2], o[3]);
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(a, c, 0x20));
+        _mm256_storeu_pd(p + n / 2, _mm256_permute2f128_pd(b, d, 0x20));
+        _mm256_storeu_pd(p + n / 4, _mm256_permute2f128_pd(a, c, 0x31));
+        _mm256_storeu_pd(p + 3 * n / 4, _mm256_permute2f128_pd(b, d, 0x31));
+    }
+    static void loadGroups(const double* p, int n, V* o)
+    {
+        const V r0 = _mm256_loadu_pd(p), r1 = _mm256_loadu_pd(p + n / 2);
+        const V r2 = _mm256_loadu_pd(p + n / 4), r3 = _mm256_loadu_pd(p + 3 * n / 4);
+        const V a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);
+        const V c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
+        o[0] = _mm256_permute2f128_pd(a, c, 0x20);
+        o[1] = _mm256_permute2f128_pd(b, d, 0x20);
+        o[2] = _mm256_permute2f128_pd(a, c, 0x31);
+        o[3] = _mm256_permute2f128_pd(b, d, 0x31);
+    }
 };
 
 namespace avx2_stages {
