@@ -20,6 +20,34 @@ constexpr int kBlockSizes[4] = {64, 128, 256, 512};
 
 void zero(double* buffer, int count) { std::memset(buffer, 0, sizeof(double) * size_t(count)); }
 
+#ifdef DRELK_FFT_LANES
+using BlockLanes = Sse2Lanes;
+#else
+using BlockLanes = ScalarLane;
+#endif
+
+// Bins from..h-1 of the packed product p = ir x, L::kWidth at a time; returns where it stopped.
+template <typename L>
+int multiplySpectra(int from, int h, const double* __restrict ir, const double* __restrict x, double* __restrict p)
+{
+    for (; from + L::kWidth <= h; from += L::kWidth) {
+        const auto ire = L::load(ir + from), iim = L::load(ir + h + from);
+        const auto xre = L::load(x + from), xim = L::load(x + h + from);
+        L::store(p + from, L::sub(L::mul(ire, xre), L::mul(iim, xim)));
+        L::store(p + h + from, L::add(L::mul(xim, ire), L::mul(iim, xre)));
+    }
+    return from;
+}
+
+// The new tail: tail[i - k] = convolved[i] + tail[i] for i = from..n-1. Reads run k ahead of
+// the writes, so a vector narrower than k never reads what it has just written.
+template <typename L> int addTail(int from, int n, int k, const double* __restrict convolved, double* tail)
+{
+    for (; from + L::kWidth <= n; from += L::kWidth)
+        L::store(tail + from - k, L::add(L::load(convolved + from), L::load(tail + from)));
+    return from;
+}
+
 int blockSizeFor(float latency)
 {
     if (latency < 0.25f)
@@ -212,10 +240,7 @@ void Drelk::blockStep()
         double* __restrict p = slotProduct[s];
         p[0] = ir[0] * x[0];
         p[h] = ir[h] * x[h];
-        for (int b = 1; b < h; ++b) {
-            p[b] = ir[b] * x[b] - ir[h + b] * x[h + b];
-            p[h + b] = x[h + b] * ir[b] + ir[h + b] * x[b];
-        }
+        multiplySpectra<ScalarLane>(multiplySpectra<BlockLanes>(1, h, ir, x, p), h, ir, x, p);
         double* __restrict convolved = slotConvolved[s];
         fftAudio->inverseScaled(n, p, convolved);
 
@@ -233,8 +258,7 @@ void Drelk::blockStep()
                 processHighpass(highCut, kSlotFilterQ, rate, highpassFilters[s], sample);
             out[i] = sample;
         }
-        for (int i = k; i < n; ++i)
-            tail[i - k] = convolved[i] + tail[i];
+        addTail<ScalarLane>(addTail<BlockLanes>(k, n, k, convolved, tail), n, k, convolved, tail);
     }
 }
 

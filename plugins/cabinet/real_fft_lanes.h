@@ -19,6 +19,18 @@ namespace drelk {
 
 constexpr double kHalfSqrt2 = 0.7071067811865476;
 
+// One value at a time: the width that finishes a loop no vector divides, and the only one
+// of builds without SSE2.
+struct ScalarLane {
+    using V = double;
+    static constexpr int kWidth = 1;
+    static V load(const double* p) { return *p; }
+    static void store(double* p, V v) { *p = v; }
+    static V add(V a, V b) { return a + b; }
+    static V sub(V a, V b) { return a - b; }
+    static V mul(V a, V b) { return a * b; }
+};
+
 #ifdef DRELK_FFT_LANES
 // Two butterflies side by side. The reversed forms read or write the lanes in descending
 // address order starting from the lowest address p.
