@@ -159,9 +159,8 @@ public:
     bool useWideLanes(bool wide)
     {
 #ifdef DRELK_FFT_AVX2
-        wide = wide && haveAvx2();
-        lanes = wide ? kFourLanes : kTwoLanes;
-        return wide;
+        fourLanes = wide && haveAvx2();
+        return fourLanes;
 #else
         (void)wide;
         return false;
@@ -287,10 +286,13 @@ private:
     {
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
-            if (direction == Direction::forward)
-                forwardLanes(in, out);
-            else
-                inverseLanes(in, out, direction == Direction::inverseScaled);
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                runLanes<avx2_stages::Passes>(direction, in, out);
+                return;
+            }
+#endif
+            runLanes<sse2_stages::Passes>(direction, in, out);
             return;
         }
 #endif
@@ -304,78 +306,67 @@ private:
     }
 
 #ifdef DRELK_FFT_LANES
-    // The general stages' passes of one width.
-    struct StagePasses {
-        void (*forward)(int, int, const double*, double*, const double*, const double*);
-        void (*inverse)(int, int, const double*, double*, const double*, const double*);
-        void (*forwardPair)(int, int, const double*, double*, const double*, const double*, const double*,
-                            const double*);
-        void (*inversePair)(int, int, const double*, double*, const double*, const double*, const double*,
-                            const double*);
-        void (*first)(int, const int*, const double*, const double*, const double*, double*);
-        void (*lastScaled)(int, const int*, const double*, const double*, const double*, double*, double);
-        void (*lastUnscaled)(int, const int*, const double*, const double*, const double*, double*, double);
-    };
-    static constexpr StagePasses kTwoLanes = {sse2_stages::forwardStagePass,      sse2_stages::inverseStagePass,
-                                              sse2_stages::forwardPairPass,       sse2_stages::inversePairPass,
-                                              sse2_stages::firstForwardPass,      sse2_stages::lastInversePassScaled,
-                                              sse2_stages::lastInversePassUnscaled};
-#ifdef DRELK_FFT_AVX2
-    static constexpr StagePasses kFourLanes = {avx2_stages::forwardStagePass,      avx2_stages::inverseStagePass,
-                                               avx2_stages::forwardPairPass,       avx2_stages::inversePairPass,
-                                               avx2_stages::firstForwardPass,      avx2_stages::lastInversePassScaled,
-                                               avx2_stages::lastInversePassUnscaled};
-#endif
+    template <typename P> void runLanes(Direction direction, const double* in, double* out)
+    {
+        if (direction == Direction::forward)
+            forwardLanes<P>(in, out);
+        else
+            inverseLanes<P>(in, out, direction == Direction::inverseScaled);
+    }
 
     // The general stages from h = 8 on, two to a pass while two remain.
     static constexpr int kGeneralLaneStages = Log2 - 4;
     static constexpr int kGeneralLanePasses = kGeneralLaneStages / 2 + kGeneralLaneStages % 2;
 
-    void forwardLanes(const double* x, double* f)
+    template <typename P> void forwardLanes(const double* x, double* f)
     {
         // The fused first pass, then the general passes; the last must land in f.
         constexpr int passes = 1 + kGeneralLanePasses;
         double* d = (passes % 2 == 1) ? f : buffer.data;
         double* other = (d == f) ? buffer.data : f;
-        lanes.first(kSize, bitReverse.data, stageCos.data, stageSin.data, x, d);
-        int h = 8;
-        for (; 2 * h <= kQuarter; h *= 4) {
-            std::swap(d, other);
-            lanes.forwardPair(kSize, h, other, d, stageCos.data + h, stageSin.data + h, stageCos.data + 2 * h,
-                              stageSin.data + 2 * h);
-        }
-        if (h <= kQuarter) {
-            std::swap(d, other);
-            lanes.forward(kSize, h, other, d, stageCos.data + h, stageSin.data + h);
+        P::template first<kSize>(bitReverse.data, stageCos.data, stageSin.data, x, d);
+        forwardFrom<P, 8>(d, other);
+    }
+
+    // The general forward stages from h on, the previous pass's result in d.
+    template <typename P, int h> void forwardFrom(double* d, double* other)
+    {
+        if constexpr (2 * h <= kQuarter) {
+            P::template forwardPair<kSize, h>(d, other, stageCos.data, stageSin.data);
+            forwardFrom<P, 4 * h>(other, d);
+        } else if constexpr (h <= kQuarter) {
+            P::template forward<kSize, h>(d, other, stageCos.data, stageSin.data);
         }
     }
 
-    void inverseLanes(const double* f, double* x, bool scaled)
+    template <typename P> void inverseLanes(const double* f, double* x, bool scaled)
     {
         // The fused last pass reads the work array, so the last general pass writes it.
         double* d = (kGeneralLanePasses % 2 == 1) ? buffer.data : x;
         double* other = (d == x) ? buffer.data : x;
         const double* s = f;
-        int h = kQuarter;
-        if (kGeneralLaneStages % 2 == 1) {
-            lanes.inverse(kSize, h, s, d, stageCos.data + h, stageSin.data + h);
-            s = d;
-            std::swap(d, other);
-            h /= 2;
-        }
-        for (; h >= 16; h /= 4) {
-            const int low = h / 2;
-            lanes.inversePair(kSize, low, s, d, stageCos.data + low, stageSin.data + low, stageCos.data + h,
-                              stageSin.data + h);
+        if constexpr (kGeneralLaneStages % 2 == 1) {
+            P::template inverse<kSize, kQuarter>(s, d, stageCos.data, stageSin.data);
             s = d;
             std::swap(d, other);
         }
+        s = inverseFrom<P, (kGeneralLaneStages % 2 == 1) ? kQuarter / 2 : kQuarter>(s, d, other);
         if (scaled)
-            lanes.lastScaled(kSize, bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0 / kSize);
+            P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0 / kSize);
         else
-            lanes.lastUnscaled(kSize, bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0);
+            P::template last<kSize, false>(bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0);
     }
 
+    // The inverse stage pairs (h, h/2) down to h/2 = 8; returns where the last one wrote.
+    template <typename P, int h> const double* inverseFrom(const double* s, double* d, double* other)
+    {
+        if constexpr (h >= 16) {
+            P::template inversePair<kSize, h / 2>(s, d, stageCos.data, stageSin.data);
+            return inverseFrom<P, h / 4>(d, other, d);
+        } else {
+            return s;
+        }
+    }
 #endif
 
     FftArray<double> buffer;
@@ -383,9 +374,9 @@ private:
     FftArray<double> cosine;
     FftArray<double> stageCos;
     FftArray<double> stageSin;
-#ifdef DRELK_FFT_LANES
-    // The general stages' passes in use; the constructor picks the widest the processor runs.
-    StagePasses lanes = kTwoLanes;
+#ifdef DRELK_FFT_AVX2
+    // Four lanes in use; the constructor picks them where the processor runs them.
+    bool fourLanes = false;
 #endif
 };
 
