@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 inline void reportPerHostSample(benchmark::State& state, long long hostSamplesPerIteration)
 {
     state.counters["per_host_sample"] = benchmark::Counter(

@@ -40,3 +40,13 @@ void designPeak(double f, double Q, double g, double rate, Biquad& out);
 // history at 0): a high-pass that blocks the DC offset of a known resting signal then
 // answers that signal with exact zeros from its first sample, with no start-up thump.
 void designHighpass(double f, double Q, double rate, double restValue, Biquad& out);
+
+// A fixed section's design as data, for the parts lists of the amplifiers.
+struct LowpassDesign {
+    double hz, q;
+};
+struct ShelfDesign {
+    double hz, q, gain;
+};
+inline void design(const LowpassDesign& d, double rate, Biquad& out) { designLowpass(d.hz, d.q, rate, out); }
+inline void design(const ShelfDesign& d, double rate, Biquad& out) { designLowShelf(d.hz, d.q, d.gain, rate, out); }

@@ -9,6 +9,7 @@
 
 #include "biquad.h"
 #include "half_band_resampler.h"
+#include "oversampling_stages.h"
 #include "tone_stack.h"
 #include "triode_stage.h"
 
@@ -29,7 +30,7 @@ inline bool stateIsFinite(const Biquad& s) { return finite_state::allFinite({s.x
 
 inline bool stateIsFinite(const ToneStack& s) { return finite_state::allFinite({s.s0, s.s1, s.s2}); }
 
-inline bool stateIsFinite(const TriodeStage& s)
+template <typename Curve> bool stateIsFinite(const BasicTriodeStage<Curve>& s)
 {
     return finite_state::allFinite(
         {s.plateCurrent, s.gridCurrent, s.gridVoltage, s.cathodeVoltage, s.plateVoltage, s.output});
@@ -42,4 +43,16 @@ template <int N> bool stateIsFinite(const HalfBandResampler<N>& r)
         sum += (static_cast<double>(r.inputHistory[i]) - r.inputHistory[i]) +
                (static_cast<double>(r.outputHistory[i]) - r.outputHistory[i]);
     return sum == 0.0;
+}
+
+inline bool stateIsFinite(const OversamplingStages& s)
+{
+    return stateIsFinite(s.stage1Up) && stateIsFinite(s.stage1Down) && stateIsFinite(s.stage2Up) &&
+           stateIsFinite(s.stage2Down) && stateIsFinite(s.stage3Up) && stateIsFinite(s.stage3Down);
+}
+
+// Every record given is still finite.
+template <class... Records> bool allStatesFinite(const Records&... records)
+{
+    return (stateIsFinite(records) && ...);
 }

@@ -11,72 +11,76 @@ struct HalfBandCoefficients {
     static const double twoSections[4];
 };
 
-template <int N> struct HalfBandResampler {
+// Sample is the type that is stored and handed on: float in the SDK-style amps, double where an
+// engine keeps the whole chain in double. Each section is computed in double either way.
+template <int N, typename Sample = float> struct HalfBandResampler {
     static constexpr int kSections = N;
 
-    float coefficient[2 * N];
-    float inputHistory[2 * N];
-    float outputHistory[2 * N];
+    Sample coefficient[2 * N];
+    Sample inputHistory[2 * N];
+    Sample outputHistory[2 * N];
 
     // Zeroes coefficients and both histories.
     void clear();
-    // Rounds the set's 2N doubles to float; the histories stay, so a redesign does not reset.
+    // Takes the set's 2N doubles (rounded to float for float samples); the histories stay, so a
+    // redesign does not reset.
     void loadCoefficients(const double* set);
     // One low-rate sample in, two high-rate samples out, the earlier first.
-    void upsample(float x, float& first, float& second);
+    void upsample(Sample x, Sample& first, Sample& second);
     // Two high-rate samples in time order in, one low-rate sample out. Path A, the even
     // phase, takes the later sample.
-    float downsample(float earlier, float later);
+    Sample downsample(Sample earlier, Sample later);
 
 private:
-    // Runs both paths through their sections; what is stored and handed on is float.
-    void runPaths(float& a, float& b)
+    // Runs both paths through their sections; what is stored and handed on is a Sample.
+    void runPaths(Sample& a, Sample& b)
     {
         for (int k = 0; k < N; ++k) {
             a = section(2 * k, a);
             b = section(2 * k + 1, b);
         }
     }
-    float section(int entry, float u)
+    Sample section(int entry, Sample u)
     {
-        const float v = static_cast<float>((static_cast<double>(u) - outputHistory[entry]) * coefficient[entry] +
-                                           inputHistory[entry]);
+        const Sample v = static_cast<Sample>((static_cast<double>(u) - outputHistory[entry]) * coefficient[entry] +
+                                             inputHistory[entry]);
         inputHistory[entry] = u;
         outputHistory[entry] = v;
         return v;
     }
 };
 
-template <int N> void HalfBandResampler<N>::clear()
+template <int N, typename Sample> void HalfBandResampler<N, Sample>::clear()
 {
     for (int i = 0; i < 2 * N; ++i) {
-        coefficient[i] = 0.0f;
-        inputHistory[i] = 0.0f;
-        outputHistory[i] = 0.0f;
+        coefficient[i] = 0;
+        inputHistory[i] = 0;
+        outputHistory[i] = 0;
     }
 }
 
-template <int N> void HalfBandResampler<N>::loadCoefficients(const double* set)
+template <int N, typename Sample> void HalfBandResampler<N, Sample>::loadCoefficients(const double* set)
 {
     for (int i = 0; i < 2 * N; ++i)
-        coefficient[i] = static_cast<float>(set[i]);
+        coefficient[i] = static_cast<Sample>(set[i]);
 }
 
-template <int N> inline void HalfBandResampler<N>::upsample(float x, float& first, float& second)
+template <int N, typename Sample>
+inline void HalfBandResampler<N, Sample>::upsample(Sample x, Sample& first, Sample& second)
 {
-    float a = x;
-    float b = x;
+    Sample a = x;
+    Sample b = x;
     runPaths(a, b);
     first = a;
     second = b;
 }
 
-template <int N> inline float HalfBandResampler<N>::downsample(float earlier, float later)
+template <int N, typename Sample> inline Sample HalfBandResampler<N, Sample>::downsample(Sample earlier, Sample later)
 {
-    float a = later;
-    float b = earlier;
+    Sample a = later;
+    Sample b = earlier;
     runPaths(a, b);
-    return static_cast<float>(0.5 * (static_cast<double>(a) + b));
+    return static_cast<Sample>(0.5 * (static_cast<double>(a) + b));
 }
 
 using HalfBandResampler6 = HalfBandResampler<6>;

@@ -77,14 +77,8 @@ void ToneStack::setup(double C1, double C2, double C3, double R1, double R2, dou
     cachedLow = cachedMid = cachedTreble = cachedSlope = kCacheUnset;
 }
 
-void ToneStack::updateCoefficients(double low, double mid, double treble, double slope)
+void ToneStack::computeCoefficients(double l, double mid, double treble, double slope)
 {
-    cachedLow = low;
-    cachedMid = mid;
-    cachedTreble = treble;
-    cachedSlope = slope;
-
-    const double l = taperLow(low);
     const double m = mid;
     const double t = treble;
     const double s = slope;

@@ -6,6 +6,10 @@
 // knob change costs one power of ten and a polynomial evaluation, no component arithmetic.
 #pragma once
 
+// A cubic fit of an audio-taper pot's resistance fraction against its rotation: 0 at 0,
+// 0.112725 at 0.5, 0.9993 at 1.
+inline double cubicPotTaper(double v) { return 1.1426 * v * v * v - 0.1662 * v * v + 0.0229 * v; }
+
 struct ToneStack {
     // Bilinear constant c = 2 rate and its powers.
     double c, c2, c3;
@@ -41,9 +45,45 @@ struct ToneStack {
     // sample in place. The controls are only read. A knob change keeps the state.
     void process(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        // Written so that a NaN control also counts as a change.
-        if (!(low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope))
-            updateCoefficients(low, mid, treble, slope);
+        if (changed(low, mid, treble, slope))
+            computeCoefficients(taperLow(low), mid, treble, slope);
+        step(sample);
+    }
+
+    // The same network with every control used exactly as given: no taper at all.
+    void processUntapered(double& low, double& mid, double& treble, double& slope, double& sample)
+    {
+        if (changed(low, mid, treble, slope))
+            computeCoefficients(low, mid, treble, slope);
+        step(sample);
+    }
+
+    // The same network with low and treble through the cubic pot taper (mid and slope as
+    // given); the cache holds the values as given.
+    void processCubicTaper(double& low, double& mid, double& treble, double& slope, double& sample)
+    {
+        if (changed(low, mid, treble, slope))
+            computeCoefficients(cubicPotTaper(low), mid, cubicPotTaper(treble), slope);
+        step(sample);
+    }
+
+    // The bass pot's taper: never exactly 0 or 1 (about 0.0099541 to 0.99541).
+    static double taperLow(double low);
+
+private:
+    // Caches the controls when any differs; written so that a NaN control also counts as a change.
+    bool changed(double low, double mid, double treble, double slope)
+    {
+        if (low == cachedLow && mid == cachedMid && treble == cachedTreble && slope == cachedSlope)
+            return false;
+        cachedLow = low;
+        cachedMid = mid;
+        cachedTreble = treble;
+        cachedSlope = slope;
+        return true;
+    }
+    void step(double& sample)
+    {
         const double x = sample;
         const double y = b0 * x + s0;
         s0 = b1 * x + s1 - a1 * y;
@@ -51,10 +91,7 @@ struct ToneStack {
         s2 = b3 * x - a3 * y;
         sample = y;
     }
-
-    // The bass pot's taper: never exactly 0 or 1 (about 0.0099541 to 0.99541).
-    static double taperLow(double low);
-
-private:
-    void updateCoefficients(double low, double mid, double treble, double slope);
+    // From the effective (tapered) low l and the other three controls.
+    void computeCoefficients(double l, double mid, double treble, double slope);
 };
+

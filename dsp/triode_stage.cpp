@@ -1,14 +1,5 @@
 #include "triode_stage.h"
 
-namespace {
-
-// Keeps the divisions finite for a zero resistor without moving any real value.
-constexpr double kTinyOhms = 1e-20;
-// Grid-conduction constant per ohm of grid resistor.
-constexpr double kGridConductionPerOhm = 0.00375;
-
-} // namespace
-
 // clang-format off
 const TriodeCurve TriodeCurveSets::headSet1 = {{
     71.42421809676242, 0.4086298284135495, -49.26634128668552, 0.4417475706213798, 20.76338922285656,
@@ -39,51 +30,3 @@ const TriodeCurve TriodeCurveSets::ulvrenSetB = {{
 const TriodeSettings TriodeSettingsSets::head = {-10.0, 10, 0.5};
 const TriodeSettings TriodeSettingsSets::ulvren = {-8.8, 20, 0.25};
 
-void TriodeStage::setup(double Rg_, double Rk_, double Ck_, double supply_, double Rp_, double Vp0, double Ra_,
-                        double Rb_, double Cc_, double rate, const TriodeCurve& curve_,
-                        const TriodeSettings& settings)
-{
-    Rg = Rg_;
-    Rk = Rk_;
-    Ck = Ck_;
-    supply = supply_;
-    Rp = Rp_;
-    Ra = Ra_;
-    Rb = Rb_;
-    Cc = Cc_;
-    curve = curve_;
-    cutoff = settings.cutoffVolts;
-
-    h = kGridConductionPerOhm * Rg + kTinyOhms;
-    halfInverseH = 1.0 / (2.0 * h);
-    gridConductance = 1.0 / (Rg + kTinyOhms);
-    plateConductance = 1.0 / (Rp + kTinyOhms);
-
-    // Quiescent point with the grid at 0 V: the cathode sits at Rk Ip, so the grid-to-cathode
-    // voltage is -Vk; damped updates settle the plate voltage on the load line.
-    double Vp = Vp0;
-    double Ip = 0.0;
-    double Vk = 0.0;
-    for (int i = 0; i < settings.operatingPointUpdates; ++i) {
-        Ip = (supply - Vp) / (Rp + kTinyOhms);
-        Vk = Rk * Ip;
-        Vp = Vp + settings.damping * (Vk + curve(-Vk) - Vp);
-    }
-    plateVoltage = Vp;
-    plateCurrent = Ip;
-    cathodeVoltage = Vk;
-
-    gridVoltage = 0.0;
-    gridCurrent = 0.0;
-    output = 0.0;
-
-    setRate(rate);
-}
-
-void TriodeStage::setRate(double rate)
-{
-    const double T = 1.0 / rate;
-    cathodeCoefficient = T * Rk / (T + Rk * Ck);
-    const double u = (Ra + Rb) * Cc;
-    couplingCoefficient = u / (u + T);
-}

@@ -85,6 +85,12 @@ const GainCase kGainCases[] = {
     {"lowpass at half the rate", [](Biquad& s) { designLowpass(4800.0, 0.85, kRate, s); }, kRate / 2, 0.0},
     {"shelf at 0 Hz", [](Biquad& s) { designLowShelf(600.0, 0.7, 0.35, kRate, s); }, 0.0, 0.35},
     {"shelf at half the rate", [](Biquad& s) { designLowShelf(600.0, 0.7, 0.35, kRate, s); }, kRate / 2, 1.0},
+    // At the corner the shelf's gain is Q sqrt(1 + V^2): the sqrt(2V) K term of the numerator
+    // is all that shapes it, and the ends above do not see that term.
+    {"shelf of gain 0.35 at its corner", [](Biquad& s) { designLowShelf(600.0, 0.7, 0.35, kRate, s); },
+     600.0 * 6.28319304 / (2 * kPi), 0.7416367035},
+    {"shelf of gain 2 at its corner", [](Biquad& s) { designLowShelf(600.0, 0.7, 2.0, kRate, s); },
+     600.0 * 6.28319304 / (2 * kPi), 1.5652475842},
     {"peak at its centre", [](Biquad& s) { designPeak(4500.0, 0.7, 1.6, kRate, s); }, 4500.0 * 6.28319304 / (2 * kPi), 1.6},
     {"peak at 0 Hz", [](Biquad& s) { designPeak(4500.0, 0.7, 1.6, kRate, s); }, 0.0, 1.0},
     {"peak at half the rate", [](Biquad& s) { designPeak(4500.0, 0.7, 1.6, kRate, s); }, kRate / 2, 1.0},

@@ -1,6 +1,7 @@
 #include "triode_stage.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,40 @@ TEST(TriodeStageTest, CurveIsTheRationalFit)
         den += (k == 0 ? 1.0 : c.t[2 * k - 1]) * p;
     }
     EXPECT_NEAR(c(v), num / den, 1e-12 * std::fabs(num / den));
+}
+
+TEST(TriodeStageTest, CurveSlopeMatchesItsDifferenceQuotient)
+{
+    for (const TriodeCurve* c : {&TriodeCurveSets::headSet2, &TriodeCurveSets::ulvrenSetB})
+        for (double v : {-8.0, -2.5589, -0.3, 0.0, 0.4}) {
+            const double step = 1e-5;
+            const double quotient = ((*c)(v + step) - (*c)(v - step)) / (2.0 * step);
+            EXPECT_NEAR(c->slope(v), quotient, 1e-6 * std::fabs(quotient) + 1e-9) << v;
+        }
+}
+
+// A stage with a 10 k cathode resistor bypassed by only 800 pF (the Ulvren's fifth stage):
+// taking the previous sample's plate current, its cathode update overshoots below about
+// 154 kHz. Kicked once and then left in silence, the stage must come back to rest at every
+// rate, with the cathode at its operating point, instead of swinging by itself.
+TEST(TriodeStageTest, LightlyBypassedCathodeComesBackToRestAtLowRates)
+{
+    for (double rate : {44100.0, 88200.0, 100000.0, 128000.0, 150000.0, 176400.0, 384000.0}) {
+        TriodeStage s{};
+        s.setup(68000.0, 10000.0, 8e-10, 278.0, 100000.0, 251.8, 470000.0, 470000.0, 2.2e-8, rate,
+                TriodeCurveSets::ulvrenSetB, TriodeSettingsSets::ulvren);
+        const double restingCathode = s.cathodeVoltage;
+        double peakLate = 0.0;
+        for (int i = 0; i < 20000; ++i) {
+            double x = i < 3 ? 0.5 : 0.0;
+            s.process(x, rate);
+            ASSERT_GE(s.cathodeVoltage, 0.0);
+            if (i >= 10000)
+                peakLate = std::fmax(peakLate, std::fabs(x));
+        }
+        EXPECT_LT(peakLate, 1e-3) << rate;
+        EXPECT_NEAR(s.cathodeVoltage, restingCathode, 1e-6) << rate;
+    }
 }
 
 } // namespace

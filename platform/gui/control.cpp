@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include "gui_editor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +37,26 @@ void CControl::changeByUser(float v)
         listener->valueChanged(nullptr, this);
 }
 
+void CControl::beginEdit()
+{
+    if (editing)
+        return;
+    editing = true;
+    if (CFrame* frame = getFrame())
+        if (AEffGUIEditor* editor = frame->getEditor())
+            editor->beginEdit(static_cast<VstInt32>(tag));
+}
+
+void CControl::endEdit()
+{
+    if (!editing)
+        return;
+    editing = false;
+    if (CFrame* frame = getFrame())
+        if (AEffGUIEditor* editor = frame->getEditor())
+            editor->endEdit(static_cast<VstInt32>(tag));
+}
+
 // --- CAnimKnob
 
 CAnimKnob::CAnimKnob(const CRect& r, CControlListener* l, long t, long frames, CCoord frameHeight, CBitmap* bitmap,
@@ -63,6 +85,7 @@ CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, long)
     dragging = true;
     dragStartY = where.v;
     dragStartValue = clampedValue();
+    beginEdit();
     return kMouseEventHandled;
 }
 
@@ -84,14 +107,20 @@ CMouseEventResult CAnimKnob::onMouseUp(CPoint& where, long buttons)
         return kMouseEventNotHandled;
     onMouseMoved(where, buttons);
     dragging = false;
+    endEdit();
     return kMouseEventHandled;
 }
 
 bool CAnimKnob::onWheel(const CPoint&, float distance)
 {
     const float v = std::clamp(clampedValue() + distance * kKnobWheelStep * (maxValue - minValue), minValue, maxValue);
+    // A wheel step is a gesture of its own; one inside a drag belongs to the drag.
+    const bool ownGesture = !isEditing();
+    beginEdit();
     if (v != getValue())
         changeByUser(v);
+    if (ownGesture)
+        endEdit();
     return true;
 }
 
@@ -113,7 +142,9 @@ void COnOffButton::draw(CDrawContext* context)
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint&, long)
 {
+    beginEdit();
     changeByUser(isOn() ? minValue : maxValue);
+    endEdit();
     return kMouseEventHandled;
 }
 
@@ -152,6 +183,7 @@ void CVerticalSwitch::pickAt(const CPoint& where)
 
 CMouseEventResult CVerticalSwitch::onMouseDown(CPoint& where, long)
 {
+    beginEdit();
     pickAt(where);
     return kMouseEventHandled;
 }
@@ -160,6 +192,12 @@ CMouseEventResult CVerticalSwitch::onMouseMoved(CPoint& where, long buttons)
 {
     if (buttons)
         pickAt(where);
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CVerticalSwitch::onMouseUp(CPoint&, long)
+{
+    endEdit();
     return kMouseEventHandled;
 }
 
@@ -184,6 +222,7 @@ void CKickButton::draw(CDrawContext* context)
 CMouseEventResult CKickButton::onMouseDown(CPoint&, long)
 {
     pressed = true;
+    beginEdit();
     changeByUser(maxValue);
     return kMouseEventHandled;
 }
@@ -194,5 +233,6 @@ CMouseEventResult CKickButton::onMouseUp(CPoint&, long)
         return kMouseEventNotHandled;
     pressed = false;
     changeByUser(minValue);
+    endEdit();
     return kMouseEventHandled;
 }

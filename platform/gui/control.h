@@ -35,6 +35,13 @@ public:
     void setListener(CControlListener* l) { listener = l; }
     CControlListener* getListener() const { return listener; }
 
+    // A user gesture on the control begins or ends. The host hears both through the frame's
+    // editor, around the values the gesture sends, so that automation in touch or latch mode
+    // records the gesture as one edit. Each mark goes out once per gesture.
+    void beginEdit();
+    void endEdit();
+    bool isEditing() const { return editing; }
+
 protected:
     // The value within [min, max], as it is drawn.
     float clampedValue() const;
@@ -51,6 +58,7 @@ protected:
 
 private:
     std::atomic<float> value{0.0f};
+    bool editing = false;
 };
 
 // A knob drawn from a film strip of subPixmaps frames stacked vertically, frame 0 at the
@@ -111,6 +119,7 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, long buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
     long position() const;
 
 private:

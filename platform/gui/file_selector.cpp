@@ -6,9 +6,19 @@
 #if defined(_WIN32)
 #include <windows.h>
 #include <commdlg.h>
+#else
+#include "file_dialog.h"
+#include <string>
 #endif
 
 namespace {
+
+#if defined(_WIN32)
+constexpr char kPathSeparators[] = "\\/";
+#else
+// A backslash is an ordinary character of a Linux file name.
+constexpr char kPathSeparators[] = "/";
+#endif
 
 void copyField(char* dst, size_t size, const char* src)
 {
@@ -25,7 +35,7 @@ const char* nameOf(const char* path)
 {
     const char* name = path;
     for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == '\\')
+        if (std::strchr(kPathSeparators, *p))
             name = p + 1;
     const size_t length = std::strlen(name);
     return length > 0 && length <= static_cast<size_t>(CFileSelector::kMaxFileName) ? name : nullptr;
@@ -48,6 +58,16 @@ CFileSelector::CFileSelector(AudioEffect* owner) : effect(owner) {}
 
 CFileSelector::~CFileSelector() = default;
 
+bool CFileSelector::takeChoice(VstFileSelect* request, const char* path)
+{
+    const char* name = nameOf(path);
+    if (!name || std::strlen(path) >= static_cast<size_t>(kReturnPathSize))
+        return false;
+    copyField(request->returnPath, kReturnPathSize, path);
+    copyField(fileName, sizeof(fileName), name);
+    return true;
+}
+
 long CFileSelector::run(VstFileSelect* request)
 {
     fileName[0] = 0;
@@ -66,6 +86,7 @@ long CFileSelector::run(VstFileSelect* request)
     }
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = static_cast<HWND>(parentWindow);
     ofn.lpstrFilter = filter[0] ? filter : nullptr;
     ofn.lpstrFile = path;
     ofn.nMaxFile = sizeof(path);
@@ -74,15 +95,21 @@ long CFileSelector::run(VstFileSelect* request)
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameA(&ofn))
         return 0;
-    const char* name = nameOf(path);
-    if (!name)
-        return 0;
-    copyField(request->returnPath, kReturnPathSize, path);
-    copyField(fileName, sizeof(fileName), name);
-    return 1;
+    return takeChoice(request, path) ? 1 : 0;
 #else
-    // No dialog on Linux yet: reported as a cancel, which the plug-ins handle.
-    (void)nameOf;
-    return 0;
+    FileDialogRequest dialog;
+    dialog.title = request->title;
+    if (request->initialPath)
+        dialog.startFolder = request->initialPath;
+    // Like the Windows filter: the first file type decides what is listed.
+    if (request->nbFileTypes > 0 && request->fileTypes && request->fileTypes[0].unixType[0])
+        dialog.extension = std::string(".") + request->fileTypes[0].unixType;
+    dialog.parentWindow = parentWindow;
+    dialog.maxPathLength = kReturnPathSize - 1;
+    dialog.maxNameLength = kMaxFileName;
+    std::string path;
+    if (!runOpenFileDialog(dialog, path))
+        return 0;
+    return takeChoice(request, path.c_str()) ? 1 : 0;
 #endif
 }

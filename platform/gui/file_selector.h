@@ -40,8 +40,15 @@ public:
     explicit CFileSelector(AudioEffect* effect);
     ~CFileSelector();
 
-    // Modal: shows the system's open-file dialog and returns 1 with the chosen full path in
-    // returnPath, 0 on cancel or failure. Linux has no dialog yet and always reports failure.
+    // The window the dialog belongs to (an HWND, or an X11 window id such as the editor's
+    // parent): the dialog then stays above that window's top-level window. Optional.
+    void setParentWindow(void* window) { parentWindow = window; }
+
+    // Modal: shows the open-file dialog (the system's on Windows, our own in its own X11 window
+    // on Linux, see file_dialog.h) and returns 1 with the chosen full path in returnPath, 0 on
+    // cancel or failure. Lists the folders and the files of the first file type's extension,
+    // starting in initialPath when it can be read. Runs on the calling thread and holds no
+    // lock: call it from the editor's thread, for a user's gesture only.
     long run(VstFileSelect* request);
     // The chosen file's name without its folder: the tail of returnPath after its last separator.
     const char* getFileName() const { return fileName; }
@@ -50,6 +57,10 @@ public:
     static constexpr int kMaxFileName = 63;
 
 private:
+    // Stores a chosen path and its name; false for a name that is empty or too long to store.
+    bool takeChoice(VstFileSelect* request, const char* path);
+
     AudioEffect* effect;
+    void* parentWindow = nullptr;
     char fileName[kMaxFileName + 1] = {};
 };

@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include "control.h"
+
 CFrame::CFrame(const CRect& r, void* parent, AEffGUIEditor* owner)
     : CViewContainer(r), editor(owner), parentWindow(parent), canvas(r.width(), r.height())
 {
@@ -45,6 +47,9 @@ void CFrame::releaseView(CView* view)
 {
     if (view == mouseCapture) {
         mouseCapture = nullptr;
+        // A gesture cut short (the editor closing mid-drag) still ends for the host.
+        if (auto* control = dynamic_cast<CControl*>(view))
+            control->endEdit();
         view->forget();
     }
     if (view == modalView)

@@ -76,15 +76,26 @@ bool AEffGUIEditor::onWheel(float distance)
 
 void AEffGUIEditor::setParameter(VstInt32, float) {}
 
+namespace {
+
+// Controls whose tag is no host parameter (internal commands) make no edit marks.
+AudioEffectX* hostParameterOwner(AudioEffect* effect, VstInt32 index)
+{
+    auto* fx = dynamic_cast<AudioEffectX*>(effect);
+    return fx && index >= 0 && index < fx->getAeffect()->numParams ? fx : nullptr;
+}
+
+} // namespace
+
 void AEffGUIEditor::beginEdit(VstInt32 index)
 {
-    if (auto* fx = dynamic_cast<AudioEffectX*>(effect))
+    if (AudioEffectX* fx = hostParameterOwner(effect, index))
         fx->beginEdit(index);
 }
 
 void AEffGUIEditor::endEdit(VstInt32 index)
 {
-    if (auto* fx = dynamic_cast<AudioEffectX*>(effect))
+    if (AudioEffectX* fx = hostParameterOwner(effect, index))
         fx->endEdit(index);
 }
 

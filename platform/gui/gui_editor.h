@@ -32,6 +32,8 @@ public:
     // The plug-in calls this at the end of its setParameter; the base does nothing.
     virtual void setParameter(VstInt32 index, float value);
 
+    // The begin and end marks of a user gesture on a parameter, sent by the controls; tags that
+    // are no host parameter send nothing.
     void beginEdit(VstInt32 index);
     void endEdit(VstInt32 index);
     void doIdleStuff() { idle(); }

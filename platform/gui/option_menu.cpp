@@ -252,6 +252,8 @@ void COptionMenu::choose(long index, size_t entryCountWhenOpened)
 {
     if (static_cast<size_t>(getNbEntries()) != entryCountWhenOpened || !setCurrent(index))
         return;
+    beginEdit();
     if (listener)
         listener->valueChanged(nullptr, this);
+    endEdit();
 }

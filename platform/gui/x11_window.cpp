@@ -3,10 +3,9 @@
 // idle call; there is no thread.
 #include "native_window.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cstdint>
+
+#include "x11_support.h"
 
 namespace {
 
@@ -15,53 +14,21 @@ constexpr long kEventMask =
 constexpr unsigned int kWheelUp = 4;
 constexpr unsigned int kWheelDown = 5;
 
-// Set while we make the window: a bad parent id is an error of the X server, which by
-// default ends the whole host process. We note it instead.
-bool creationFailed = false;
-int noteError(Display*, XErrorEvent*)
-{
-    creationFailed = true;
-    return 0;
-}
-
 class X11Window : public NativeWindow {
 public:
-    X11Window(Display* d, Window child, int width, int height, WindowEvents* sink)
-        : display(d), window(child), events(sink), w(width), h(height)
+    X11Window(Display* d, Window child, WindowEvents* sink)
+        : display(d), window(child), events(sink), presenter(std::make_unique<X11CanvasPresenter>(d, child))
     {
-        const int screen = DefaultScreen(display);
-        Visual* visual = DefaultVisual(display, screen);
-        const int depth = DefaultDepth(display, screen);
-        // Our canvas is 0x00RRGGBB in 32-bit words, which is what 24- and 32-bit TrueColor
-        // visuals with the usual masks take as they are.
-        directFormat = (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
-                       visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-        gc = XCreateGC(display, window, 0, nullptr);
-        if (directFormat)
-            image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
     }
 
     ~X11Window() override
     {
-        if (image) {
-            image->data = nullptr; // the canvas owns the pixels
-            XDestroyImage(image);
-        }
-        XFreeGC(display, gc);
+        presenter.reset();
         XDestroyWindow(display, window);
         XCloseDisplay(display);
     }
 
-    void present(const Canvas& canvas) override
-    {
-        if (!image || canvas.width() != w || canvas.height() != h)
-            return;
-        image->data = reinterpret_cast<char*>(const_cast<uint32_t*>(canvas.data()));
-        XPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        image->data = nullptr;
-        XFlush(display);
-    }
+    void present(const Canvas& canvas) override { presenter->present(canvas); }
 
     void pumpEvents() override
     {
@@ -103,10 +70,7 @@ private:
     Display* display;
     Window window;
     WindowEvents* events;
-    int w, h;
-    GC gc = nullptr;
-    XImage* image = nullptr;
-    bool directFormat = false;
+    std::unique_ptr<X11CanvasPresenter> presenter;
 };
 
 } // namespace
@@ -115,23 +79,25 @@ std::unique_ptr<NativeWindow> createPlatformWindow(void* parent, int width, int 
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openX11Display();
     if (!display)
         return nullptr;
     const Window parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
 
-    XSync(display, False);
-    creationFailed = false;
-    XErrorHandler previous = XSetErrorHandler(noteError);
-    const Window window = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
-                                              static_cast<unsigned>(height), 0, 0, 0);
-    XSelectInput(display, window, kEventMask);
-    XMapWindow(display, window);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (creationFailed) {
+    Window window = 0;
+    bool failed = false;
+    {
+        // A bad parent id is an error of the X server, which by default ends the host.
+        X11ErrorTrap trap(display);
+        window = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, 0, 0);
+        XSelectInput(display, window, kEventMask);
+        XMapWindow(display, window);
+        failed = trap.failed();
+    }
+    if (failed) {
         XCloseDisplay(display);
         return nullptr;
     }
-    return std::make_unique<X11Window>(display, window, width, height, events);
+    return std::make_unique<X11Window>(display, window, events);
 }

@@ -2,6 +2,8 @@
 
 #include "win32_compat.h"
 
+#include "folder_listing.h"
+
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
@@ -19,22 +21,6 @@ struct FolderSearch {
     std::vector<std::string> names;
     size_t next = 0;
 };
-
-bool endsWithWav(const char* name)
-{
-    const size_t n = std::strlen(name);
-    const size_t e = sizeof(kExtension) - 1;
-    if (n < e)
-        return false;
-    for (size_t i = 0; i < e; ++i) {
-        char c = name[n - e + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kExtension[i])
-            return false;
-    }
-    return true;
-}
 
 bool fillEntry(FolderSearch* search, WIN32_FIND_DATAA* data)
 {
@@ -69,7 +55,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
         return INVALID_HANDLE_VALUE;
     }
     while (const dirent* entry = readdir(dir)) {
-        if (std::strlen(entry->d_name) < MAX_PATH && endsWithWav(entry->d_name))
+        if (std::strlen(entry->d_name) < MAX_PATH && mirox_os::hasExtension(entry->d_name, kExtension))
             search->names.emplace_back(entry->d_name);
     }
     closedir(dir);

@@ -153,6 +153,17 @@ float VSTCALLBACK getParameterEntry(AEffect* e, VstInt32 index)
 
 } // namespace
 
+VstKeyCode keyCodeFromHost(VstInt32 index, VstIntPtr value, float opt)
+{
+    // A float outside the byte's range has no defined conversion, and a wrapped integer would
+    // name another key: anything that does not fit a byte counts as no key, no modifier.
+    constexpr int kByteMax = 255;
+    const unsigned char virt = value >= 0 && value <= kByteMax ? static_cast<unsigned char>(value) : 0;
+    const unsigned char modifier =
+        opt >= 0.0f && opt <= static_cast<float>(kByteMax) ? static_cast<unsigned char>(opt) : 0;
+    return {index, virt, modifier};
+}
+
 AEffEditor::AEffEditor(AudioEffect* owner) : effect(owner)
 {
     if (effect)
@@ -223,12 +234,6 @@ void AudioEffect::process(float**, float**, VstInt32) {}
 VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
-}
-
-VstInt32 AudioEffect::getMasterVersion()
-{
-    const VstIntPtr version = callHost(audioMasterVersion);
-    return version == 0 ? 1 : static_cast<VstInt32>(version);
 }
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value)
@@ -372,7 +377,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effEditKeyUp: {
         if (!editor)
             return 0;
-        VstKeyCode key = {index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+        VstKeyCode key = keyCodeFromHost(index, value, opt);
         return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
     }
     case effStartProcess:
@@ -395,6 +400,4 @@ void AudioEffectX::resume()
 
 bool AudioEffectX::beginEdit(VstInt32 index) { return callHost(audioMasterBeginEdit, index) != 0; }
 bool AudioEffectX::endEdit(VstInt32 index) { return callHost(audioMasterEndEdit, index) != 0; }
-bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
-bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
-VstInt32 AudioEffectX::canHostDo(char* text) { return callHost(audioMasterCanDo, 0, 0, text) == 1 ? 1 : 0; }
+

@@ -13,6 +13,10 @@ struct VstKeyCode {
     unsigned char modifier;
 };
 
+// The key event of the editor key opcodes: the character comes in the index, the virtual key
+// in the value and the modifier bits in the float argument.
+VstKeyCode keyCodeFromHost(VstInt32 index, VstIntPtr value, float opt);
+
 // Base of every editor. The constructor registers the editor with its effect (which sets
 // the has-editor flag); the effect deletes its editor when it is destroyed.
 class AEffEditor {
@@ -84,11 +88,9 @@ public:
     void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
     void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
-    void noTail(bool state = true) { setFlag(effFlagsNoSoundInStop, state); }
 
     float getSampleRate() const { return sampleRate; }
     VstInt32 getBlockSize() const { return blockSize; }
-    VstInt32 getMasterVersion();
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
 
@@ -100,8 +102,6 @@ public:
     static void float2string(float value, char* text, VstInt32 maxLen);
     static void dB2string(float value, char* text, VstInt32 maxLen);
     static void int2string(VstInt32 value, char* text, VstInt32 maxLen);
-    static void Hz2string(float samples, char* text, VstInt32 maxLen, float rate);
-    static void ms2string(float samples, char* text, VstInt32 maxLen, float rate);
     // Copies at most maxLen characters and always terminates, at index maxLen at the latest.
     static char* vst_strncpy(char* dst, const char* src, VstInt32 maxLen);
 
@@ -148,9 +148,6 @@ public:
 
     bool beginEdit(VstInt32 index);
     bool endEdit(VstInt32 index);
-    bool updateDisplay();
-    bool ioChanged();
-    VstInt32 canHostDo(char* text);
 };
 
 // Supplied by each plug-in: allocates one instance, or returns null.

@@ -40,8 +40,13 @@ private:
     ChangeLock& held;
 };
 
-// Single values written by the interface thread and read by the audio thread need no lock,
-// only an untorn, race-free access; on x86 these compile to plain loads and stores.
+// Single values written by one thread and read by another without a lock (a knob value or a
+// switch written by the interface thread, read by the audio thread) need only an untorn,
+// race-free access; on x86 these compile to plain loads and stores.
+//
+// The project's one idiom for them: declare the member Relaxed<T>; it reads and assigns like
+// a T. loadRelaxed/storeRelaxed are its primitives, for a field another class declares (the
+// layer's sampleRate, say).
 template <typename T> inline T loadRelaxed(const T& v)
 {
     T out;
@@ -50,3 +55,17 @@ template <typename T> inline T loadRelaxed(const T& v)
 }
 
 template <typename T> inline void storeRelaxed(T& v, T x) { __atomic_store(&v, &x, __ATOMIC_RELAXED); }
+
+template <typename T> class Relaxed {
+public:
+    Relaxed(T x = T()) : v(x) {}
+    operator T() const { return loadRelaxed(v); }
+    Relaxed& operator=(T x)
+    {
+        storeRelaxed(v, x);
+        return *this;
+    }
+
+private:
+    T v;
+};

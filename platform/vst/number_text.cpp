@@ -86,17 +86,3 @@ void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen)
     if (formatFixed(static_cast<double>(value), 0, text, maxLen) < 0)
         writeOverflow(text, maxLen);
 }
-
-void AudioEffect::Hz2string(float samples, char* text, VstInt32 maxLen, float rate)
-{
-    if (samples == 0.0f) {
-        float2string(0.0f, text, maxLen);
-        return;
-    }
-    float2string(rate / samples, text, maxLen);
-}
-
-void AudioEffect::ms2string(float samples, char* text, VstInt32 maxLen, float rate)
-{
-    float2string(samples * 1000.0f / rate, text, maxLen);
-}

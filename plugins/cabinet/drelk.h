@@ -20,21 +20,6 @@ namespace drelk {
 constexpr float kDelayLineSeconds = 0.005f;
 constexpr int kMaxBlockSize = 512;
 
-// A value written by the interface thread without a lock and read by the audio thread.
-template <typename T> class Relaxed {
-public:
-    Relaxed(T x = T()) : v(x) {}
-    operator T() const { return loadRelaxed(v); }
-    Relaxed& operator=(T x)
-    {
-        storeRelaxed(v, x);
-        return *this;
-    }
-
-private:
-    T v;
-};
-
 class Drelk : public AudioEffectX {
 public:
     explicit Drelk(audioMasterCallback audioMaster);

@@ -5,9 +5,10 @@
 
 #include <cmath>
 
+#include "full_circle.h"
+
 namespace drelk {
 
-constexpr double kAngleConstant = 6.28319304; // the family's two-pi
 constexpr double kSlotFilterQ = 0.7;
 // The design must stay below Nyquist: a cutoff past it makes the section unstable, and the
 // slot's output would run to inf and NaN for good.
@@ -24,7 +25,7 @@ struct TrackingBiquad {
     double designDenominator(double cutoff, double q, double rate)
     {
         const double limited = std::fmin(std::fmax(cutoff, 0.0), kHighestDesignFraction * rate);
-        const double k = std::tan(limited * kAngleConstant / rate * 0.5);
+        const double k = std::tan(limited * kFullCircle / rate * 0.5);
         lastCutoff = cutoff;
         a0Inverse = 1.0 / (k * k + k / q + 1.0);
         a1 = 2.0 * (k * k - 1.0);

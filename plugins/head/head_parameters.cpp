@@ -21,7 +21,7 @@ int flagOf(float x) { return x >= kSwitchOn ? 1 : 0; }
 void Pelvo::storeValue(RecordSlot slot, float x)
 {
     programs[curProgram].values[slot] = x;
-    storeRelaxed(liveValues[slot], x);
+    liveValues[slot] = x;
 }
 
 void Pelvo::storeInMemory(Voicing v, int field, float x)
@@ -68,35 +68,35 @@ void Pelvo::setParameter(VstInt32 index, float value)
             break;
         case kParamBoost:
             storeValue(kSlotBoost, x);
-            storeRelaxed(boost, flagOf(x));
+            boost = flagOf(x);
             if (activeVoicing() == Voicing::Overdrive)
                 storeInMemory(Voicing::Overdrive, kMemBoost, x);
             break;
         case kParamBright:
             storeValue(kSlotBright, x);
-            storeRelaxed(bright, flagOf(x));
+            bright = flagOf(x);
             storeInMemory(activeVoicing(), kMemBright, x);
             break;
         case kParamChannel:
             storeValue(kSlotChannel, x);
-            storeRelaxed(overdrive, flagOf(x));
+            overdrive = flagOf(x);
             // Every write recalls, also when the voicing does not change.
             recallMemory(activeVoicing());
             break;
         case kParamCleanCrunch:
             storeValue(kSlotCleanCrunch, x);
-            storeRelaxed(crunch, flagOf(x));
+            crunch = flagOf(x);
             // While Overdrive is active the choice waits for the next time Channel goes off.
-            if (loadRelaxed(overdrive) == 0)
+            if (overdrive == 0)
                 recallMemory(activeVoicing());
             break;
         case kParamStereo:
             storeValue(kSlotStereo, x);
-            storeRelaxed(stereo, flagOf(x));
+            stereo = flagOf(x);
             break;
         case kParamHighQuality:
             storeValue(kSlotHighQuality, x);
-            storeRelaxed(highQuality, flagOf(x));
+            highQuality = flagOf(x);
             // Every write redesigns, also with an unchanged value.
             setSampleRate(sampleRate);
             break;
@@ -137,7 +137,7 @@ float Pelvo::getParameter(VstInt32 index)
 {
     if (!isParameter(index))
         return 0.0f;
-    return loadRelaxed(liveValues[parameterInfo(index).slot]);
+    return liveValues[parameterInfo(index).slot];
 }
 
 void Pelvo::getParameterName(VstInt32 index, char* text)

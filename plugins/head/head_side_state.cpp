@@ -19,13 +19,6 @@ constexpr double kToneR2 = 1000000.0;
 constexpr double kToneR3 = 25000.0;
 constexpr double kToneR4 = 94000.0;
 
-struct ShelfDesign {
-    double hz, q, gain;
-};
-struct LowpassDesign {
-    double hz, q;
-};
-
 constexpr ShelfDesign kBrightShelf = {720.0, 0.7, 0.5};
 constexpr ShelfDesign kCleanShelf = {600.0, 0.7, 0.25};
 constexpr ShelfDesign kCrunchShelf = {600.0, 0.7, 0.35};
@@ -35,12 +28,6 @@ constexpr LowpassDesign kCleanLowpass = {4800.0, 1.0};
 constexpr LowpassDesign kVoicingLowpass = {4800.0, 0.85};
 constexpr ShelfDesign kOverdriveBrightPeak = {4500.0, 0.7, 1.6};
 constexpr LowpassDesign kDcBlocker = {2.0, 0.7};
-
-// One triode stage's parts list: ohms, farads, volts.
-struct TriodeRow {
-    double Rg, Rk, Ck, supply, Rp, Vp0, Ra, Rb, Cc;
-    const TriodeCurve& curve;
-};
 
 // The first Clean and Crunch stages have a 5 nF cathode capacitor, a bypass that acts only
 // above about 14.5 kHz; the others have 1 uF (about 88 Hz with 1800 ohms).
@@ -55,34 +42,10 @@ const TriodeRow kSecondStageRow = {220000.0, 1800.0, 1e-6,      378.0,  220000.0
 
 void setUp(TriodeStage& stage, const TriodeRow& row, double rate)
 {
-    stage.setup(row.Rg, row.Rk, row.Ck, row.supply, row.Rp, row.Vp0, row.Ra, row.Rb, row.Cc, rate, row.curve,
-                TriodeSettingsSets::head);
+    ::setUp(stage, row, rate, TriodeSettingsSets::head);
 }
-
-void design(const ShelfDesign& d, double rate, Biquad& out) { designLowShelf(d.hz, d.q, d.gain, rate, out); }
-void design(const LowpassDesign& d, double rate, Biquad& out) { designLowpass(d.hz, d.q, rate, out); }
 
 } // namespace
-
-void HeadSideState::clearResamplers()
-{
-    stage1Up.clear();
-    stage1Down.clear();
-    stage2Up.clear();
-    stage2Down.clear();
-    stage3Up.clear();
-    stage3Down.clear();
-}
-
-void HeadSideState::loadResamplers()
-{
-    stage1Up.loadCoefficients(HalfBandCoefficients::sixSections);
-    stage1Down.loadCoefficients(HalfBandCoefficients::sixSections);
-    stage2Up.loadCoefficients(HalfBandCoefficients::fourSections);
-    stage2Down.loadCoefficients(HalfBandCoefficients::fourSections);
-    stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
-    stage3Down.loadCoefficients(HalfBandCoefficients::twoSections);
-}
 
 void HeadSideState::setUpStages(double rate)
 {
@@ -122,18 +85,10 @@ void HeadSideState::designFilters(double rate)
 
 bool HeadSideState::stateIsFinite() const
 {
-    for (const Biquad* b : {&cleanBrightShelf, &crunchBrightShelf, &cleanShelf, &crunchShelf, &overdriveInputShelf,
-                            &overdriveLowpass2257, &cleanLowpass, &crunchLowpass, &overdriveLowpass,
-                            &overdriveBrightPeak, &dcBlocker})
-        if (!::stateIsFinite(*b))
-            return false;
-    for (const TriodeStage* t :
-         {&inputStage, &cleanStage1, &cleanStage2, &crunchStage1, &crunchStage2, &overdriveStage1, &overdriveStage2})
-        if (!::stateIsFinite(*t))
-            return false;
-    return ::stateIsFinite(toneStack) && ::stateIsFinite(stage1Up) && ::stateIsFinite(stage1Down) &&
-           ::stateIsFinite(stage2Up) && ::stateIsFinite(stage2Down) && ::stateIsFinite(stage3Up) &&
-           ::stateIsFinite(stage3Down);
+    return allStatesFinite(cleanBrightShelf, crunchBrightShelf, cleanShelf, crunchShelf, overdriveInputShelf,
+                           overdriveLowpass2257, cleanLowpass, crunchLowpass, overdriveLowpass, overdriveBrightPeak,
+                           dcBlocker, inputStage, cleanStage1, cleanStage2, crunchStage1, crunchStage2,
+                           overdriveStage1, overdriveStage2, toneStack, static_cast<const OversamplingStages&>(*this));
 }
 
 void HeadSideState::restart(double designRate, double stageRate)

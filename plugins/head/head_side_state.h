@@ -3,13 +3,13 @@
 #pragma once
 
 #include "biquad.h"
-#include "half_band_resampler.h"
+#include "oversampling_stages.h"
 #include "tone_stack.h"
 #include "triode_stage.h"
 
 namespace head {
 
-struct HeadSideState {
+struct HeadSideState : OversamplingStages {
     // Fixed filters of the three voicings; equal designs keep separate state.
     Biquad cleanBrightShelf;
     Biquad crunchBrightShelf;
@@ -32,17 +32,6 @@ struct HeadSideState {
     TriodeStage crunchStage2;
     TriodeStage overdriveStage1;
     TriodeStage overdriveStage2;
-
-    HalfBandResampler6 stage1Up;
-    HalfBandResampler6 stage1Down;
-    HalfBandResampler4 stage2Up;
-    HalfBandResampler4 stage2Down;
-    HalfBandResampler2 stage3Up;
-    HalfBandResampler2 stage3Down;
-
-    void clearResamplers();
-    // All three stages are loaded whatever the factor, so a factor change needs no reload.
-    void loadResamplers();
 
     // Sets up the seven triode stages from the component rows at this rate, operating
     // points included. Runs once, when the plug-in is built.

@@ -1,6 +1,7 @@
 #include "pelvo.h"
 
 #include "amp_frame.h"
+#include "oversampling_choice.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
 
@@ -11,8 +12,6 @@ namespace head {
 
 namespace {
 
-// Below this host rate the head oversamples 4 times, from it on 2 times (doubled by HighQ).
-constexpr float kHighHostRate = 50000.0f;
 constexpr double kOutputGain = 3.0;
 
 } // namespace
@@ -40,39 +39,32 @@ Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
 
 Voicing Pelvo::activeVoicing() const
 {
-    if (loadRelaxed(overdrive) == 1)
+    if (overdrive == 1)
         return Voicing::Overdrive;
-    return loadRelaxed(crunch) == 1 ? Voicing::Crunch : Voicing::Clean;
+    return crunch == 1 ? Voicing::Crunch : Voicing::Clean;
 }
 
 void Pelvo::setSampleRate(float newRate)
 {
-    // A rate of 0, below 0 or not finite would turn every design into inf or NaN and leave
-    // the triode states poisoned for good: keep the previous rate and designs.
-    if (!(std::isfinite(newRate) && newRate > 0.0f))
+    if (!isUsableHostRate(newRate))
         return;
     ChangeGuard guard(changeLock());
     AudioEffectX::setSampleRate(newRate);
-    int factor = 2;
-    if (newRate < kHighHostRate)
-        factor = 4;
-    if (loadRelaxed(highQuality) == 1)
-        factor *= 2;
-    oversamplingFactor = factor;
-    const double designRate = static_cast<double>(factor) * newRate;
-    oversampledPeriod = 1.0 / designRate;
-    oversampledRate = 1.0 / oversampledPeriod;
+    const OversamplingChoice choice = chooseOversampling(newRate, highQuality == 1);
+    oversamplingFactor = choice.factor;
+    oversampledPeriod = choice.period;
+    oversampledRate = choice.oversampledRate;
     stageRate = oversampledRate;
     for (HeadSideState& s : sides)
         s.setStageRates(oversampledRate);
     for (HeadSideState& s : sides)
-        s.designFilters(designRate);
+        s.designFilters(choice.designRate);
 }
 
 void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values)
 {
     // The switches act from the next pair after a write, whichever thread wrote them.
-    const AmpSwitches switches = {activeVoicing(), loadRelaxed(bright) == 1, loadRelaxed(boost) == 1};
+    const AmpSwitches switches = {activeVoicing(), bright == 1, boost == 1};
     p = ampPass(side, p, values, switches, oversampledRate);
     q = ampPass(side, q, values, switches, oversampledRate);
 }
@@ -84,7 +76,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
 
     int oversamplingFactor() const { return head.oversamplingFactor; }
     double oversampledPeriod() const { return head.oversampledPeriod; }
-    bool stereo() const { return loadRelaxed(head.stereo) != 0; }
+    bool stereo() const { return head.stereo != 0; }
     void model(HeadSideState& side, double& p, double& q)
     {
         float a = static_cast<float>(p), b = static_cast<float>(q);
@@ -94,7 +86,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
     }
     double output(float y) const
     {
-        return static_cast<double>(loadRelaxed(head.liveValues[kSlotVolume])) * kOutputGain * y;
+        return static_cast<double>(head.liveValues[kSlotVolume]) * kOutputGain * y;
     }
     void resetSide(HeadSideState& side)
     {
@@ -106,7 +98,7 @@ void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
 {
     if (sampleFrames <= 0)
         return;
-    auto knob = [this](RecordSlot slot) { return static_cast<double>(loadRelaxed(liveValues[slot])); };
+    auto knob = [this](RecordSlot slot) { return static_cast<double>(liveValues[slot]); };
     const double contour = knob(kSlotContour);
     Engine engine{{},
                   *this,

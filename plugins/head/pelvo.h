@@ -71,14 +71,14 @@ private:
 
     HeadProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.
-    float liveValues[kSlotCount] = {};
+    Relaxed<float> liveValues[kSlotCount];
     VoicingMemory memories[3] = {};
-    int overdrive = 0;
-    int crunch = 0;
-    int boost = 0;
-    int bright = 0;
-    int stereo = 0;
-    int highQuality = 0;
+    Relaxed<int> overdrive;
+    Relaxed<int> crunch;
+    Relaxed<int> boost;
+    Relaxed<int> bright;
+    Relaxed<int> stereo;
+    Relaxed<int> highQuality;
 
     // Written only under the change lock, so the audio block reads them plainly.
     int oversamplingFactor = 0;

@@ -48,8 +48,6 @@ constexpr ControlLayout kLayout[] = {
 
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == SDEditor::kControlCount, "one control per parameter");
 
-bool isControlTag(long tag) { return tag >= 0 && tag < SDEditor::kControlCount; }
-
 // A control's rectangle: one frame of its picture, placed at (left, top).
 CRect frameRect(const ControlLayout& c, const CBitmap* picture, long frames)
 {
@@ -58,32 +56,9 @@ CRect frameRect(const ControlLayout& c, const CBitmap* picture, long frames)
 
 } // namespace
 
-SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
-{
-    background = new CBitmap(kBackgroundBitmapId);
-    rect.left = 0;
-    rect.top = 0;
-    rect.right = static_cast<short>(background->getWidth());
-    rect.bottom = static_cast<short>(background->getHeight());
-}
-
-SDEditor::~SDEditor()
-{
-    // A host may destroy the plug-in with the editor still open.
-    close();
-    if (background)
-        background->forget();
-}
-
 bool SDEditor::open(void* parentWindow)
 {
-    AEffGUIEditor::open(parentWindow);
-    if (frame)
-        close();
-
-    CRect size(0, 0, background->getWidth(), background->getHeight());
-    CFrame* building = new CFrame(size, parentWindow, this);
-    building->setBackground(background);
+    CFrame* building = beginFrame(parentWindow);
 
     // The nine knobs share one picture; every other control has its own.
     CBitmap* knobStrip = new CBitmap(kKnobStripId);
@@ -109,65 +84,33 @@ bool SDEditor::open(void* parentWindow)
     }
     knobStrip->forget();
 
-    // Publish the frame and its controls together: from here setParameter may reach them.
-    EditorLock guard = lockControls();
-    for (int tag = 0; tag < kControlCount; ++tag)
-        byTag[tag] = built[tag];
-    inputKnob = static_cast<CAnimKnob*>(built[0]);
-    channelSwitch = static_cast<CVerticalSwitch*>(built[1]);
-    cleanCrunchButton = static_cast<COnOffButton*>(built[2]);
-    boostButton = static_cast<COnOffButton*>(built[3]);
-    brightButton = static_cast<COnOffButton*>(built[4]);
-    drive1Knob = static_cast<CAnimKnob*>(built[5]);
-    drive2Knob = static_cast<CAnimKnob*>(built[6]);
-    lowKnob = static_cast<CAnimKnob*>(built[7]);
-    midKnob = static_cast<CAnimKnob*>(built[8]);
-    highKnob = static_cast<CAnimKnob*>(built[9]);
-    contourKnob = static_cast<CAnimKnob*>(built[10]);
-    powerAmpKnob = static_cast<CAnimKnob*>(built[11]);
-    volumeKnob = static_cast<CAnimKnob*>(built[12]);
-    stereoButton = static_cast<COnOffButton*>(built[13]);
-    highQualityButton = static_cast<COnOffButton*>(built[14]);
-    frame = building;
+    publish(building, built, [&] {
+        inputKnob = static_cast<CAnimKnob*>(built[0]);
+        channelSwitch = static_cast<CVerticalSwitch*>(built[1]);
+        cleanCrunchButton = static_cast<COnOffButton*>(built[2]);
+        boostButton = static_cast<COnOffButton*>(built[3]);
+        brightButton = static_cast<COnOffButton*>(built[4]);
+        drive1Knob = static_cast<CAnimKnob*>(built[5]);
+        drive2Knob = static_cast<CAnimKnob*>(built[6]);
+        lowKnob = static_cast<CAnimKnob*>(built[7]);
+        midKnob = static_cast<CAnimKnob*>(built[8]);
+        highKnob = static_cast<CAnimKnob*>(built[9]);
+        contourKnob = static_cast<CAnimKnob*>(built[10]);
+        powerAmpKnob = static_cast<CAnimKnob*>(built[11]);
+        volumeKnob = static_cast<CAnimKnob*>(built[12]);
+        stereoButton = static_cast<COnOffButton*>(built[13]);
+        highQualityButton = static_cast<COnOffButton*>(built[14]);
+    });
     return true;
 }
 
 void SDEditor::forgetControls()
 {
-    for (CControl*& c : byTag)
-        c = nullptr;
+    TaggedEditor::forgetControls();
     inputKnob = drive1Knob = drive2Knob = lowKnob = midKnob = highKnob = contourKnob = volumeKnob = powerAmpKnob =
         nullptr;
     boostButton = brightButton = stereoButton = highQualityButton = cleanCrunchButton = nullptr;
     channelSwitch = nullptr;
-}
-
-void SDEditor::setParameter(VstInt32 index, float)
-{
-    if (!isControlTag(index))
-        return;
-    // Never wait here: this may be the audio thread while open or close publishes the frame.
-    EditorLock guard = tryLockControls();
-    if (!guard.owns_lock()) {
-        deferParameter(index);
-        return;
-    }
-    if (frame && byTag[index])
-        byTag[index]->setValue(effect->getParameter(index));
-}
-
-void SDEditor::valueChanged(CDrawContext*, CControl* control)
-{
-    if (!control || !isControlTag(control->getTag()))
-        return;
-    const VstInt32 tag = static_cast<VstInt32>(control->getTag());
-    effect->setParameterAutomated(tag, control->getValue());
-    control->setDirty(true);
-}
-
-CControl* SDEditor::controlForTag(VstInt32 tag) const
-{
-    return isControlTag(tag) && frame ? byTag[tag] : nullptr;
 }
 
 } // namespace head

@@ -2,25 +2,15 @@
 // toggle and five buttons, one control per parameter, each control's tag being its index.
 #pragma once
 
-#include "plugin_editor.h"
+#include "tagged_editor.h"
 
 namespace head {
 
-class SDEditor : public PluginEditor {
+class SDEditor : public TaggedEditor<15> {
 public:
-    explicit SDEditor(AudioEffect* effect);
-    ~SDEditor() override;
+    explicit SDEditor(AudioEffect* effect) : TaggedEditor(effect) {}
 
     bool open(void* parentWindow) override;
-    // Shows getParameter(index) on that control; value is not used. Any thread.
-    void setParameter(VstInt32 index, float value) override;
-
-    void valueChanged(CDrawContext* context, CControl* control) override;
-
-    // The control of a tag while the editor is open, else null (tests and tools).
-    CControl* controlForTag(VstInt32 tag) const;
-
-    static constexpr int kControlCount = 15;
 
 protected:
     void forgetControls() override;
@@ -41,10 +31,6 @@ private:
     COnOffButton* highQualityButton = nullptr;
     COnOffButton* cleanCrunchButton = nullptr;
     CVerticalSwitch* channelSwitch = nullptr;
-    CBitmap* background = nullptr;
-
-    // Control of each tag, filled with the members above while open.
-    CControl* byTag[kControlCount] = {};
 };
 
 } // namespace head

@@ -24,9 +24,10 @@
 // (dsp/finite_state.h checks the shared records). EngineDefaults holds the optional hooks and
 // constants; an engine hides the ones it needs by declaring its own:
 //   kToneAmplitude       1e-10 (head, preamp); 1e-8 in the amplifiers that use it
-//   kRightToneAngle      the right side's tone angle in stereo (one amplifier runs it 10x)
-//   bypassFrame()        true: this host sample copies the left input to both outputs and
-//                        nothing else runs (a power switch)
+//   kRightToneAngle      the right side's tone angle in stereo (one amplifier runs it 10x;
+//                        kToneAngle, from dsp/full_circle.h, is the default)
+//   bypassFrame()        true: this host sample copies the left input (a sample that is not
+//                        finite as 0) to both outputs and nothing else runs (a power switch)
 //   redesignIfPending()  acts on a redesign requested through a flag; true when it ran one
 //   beginFrame()         per host sample, after the redesign check: control smoothing
 //   stage1Pair(a, b)     scales the pair that leaves the first up-sampler
@@ -42,12 +43,12 @@
 #include <cmath>
 
 #include "audioeffect.h"
+#include "full_circle.h"
 
 namespace amp {
 
-// 1000 x the full-circle constant, written as the literal the tone was tuned with (the
-// product 1000 x 6.28319304 rounds one unit lower in double).
-constexpr double kToneAngle = 6283.19304;
+// The tone angle of dsp/full_circle.h, also reachable as amp::kToneAngle.
+using ::kToneAngle;
 
 // The hooks every engine may leave alone. Static dispatch: an engine's own member of the same
 // name hides these, so an unused hook costs nothing per sample.
@@ -132,7 +133,8 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
     const double rightToneStep = Engine::kRightToneAngle * period;
     for (VstInt32 i = first; i < frames; ++i) {
         if (engine.bypassFrame()) {
-            const float x = left[i];
+            // A bypass passes the input on, but never a sample that is not finite.
+            const float x = finiteOrZero(left[i]);
             outLeft[i] = x;
             outRight[i] = x;
             continue;

@@ -31,7 +31,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
 section "ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
 # The test binaries that exercise threads, built and run under ThreadSanitizer.
-tsan_tests=(vst_threading_tests iplug_threading_tests head_tests cabinet_tests zolvend_tests)
+tsan_tests=(vst_threading_tests iplug_threading_tests head_tests cabinet_tests zolvend_tests torvig_tests z70_threading_tests ulvren_tests)
 cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}" >/dev/null
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 

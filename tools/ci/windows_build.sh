@@ -29,7 +29,7 @@ started=$SECONDS
 checks=0
 
 # Deliverables that must exist whatever else the tree holds.
-required_plugins=(Vardel_Pelvo_Head_v2_11 Vardel_Pelvo_Head_v2_11_SSE Zolvend_alpha)
+required_plugins=(Vardel_Pelvo_Head_v2_11 Vardel_Pelvo_Head_v2_11_SSE Zolvend_alpha Vardel_Torvig_v1.01 Zvn_Z70_0.6)
 # Windows' own DLLs; anything else (libstdc++, libgcc, libwinpthread, zlib1, libpng...) would
 # have to ship beside the plug-in, and hosts load plug-ins without it.
 system_dlls="kernel32 user32 gdi32 msimg32 ole32 oleaut32 comdlg32 comctl32 advapi32 shell32

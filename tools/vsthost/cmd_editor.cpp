@@ -8,6 +8,8 @@
 //   --click x,y / --drag x,y,dy   mouse gestures in editor pixels (window mode; dy up > 0).
 //   --param i=v        parameter values set before the editor opens.
 //   --hold seconds     keeps the window open and idling (for an outside screenshot, xwd).
+// Afterwards it prints what the plug-in told the host: each automated value and the begin
+// and end marks of each gesture, in order.
 #include "commands.h"
 #include "plugin_loader.h"
 
@@ -64,8 +66,12 @@ void idle(LoadedPlugin& plugin, int times)
 
 void printAutomation(LoadedPlugin& plugin)
 {
-    for (const Automation& a : plugin.automations())
-        std::printf("automate %d = %.6f\n", a.index, a.value);
+    for (const Automation& a : plugin.edits()) {
+        if (a.kind == Automation::kValue)
+            std::printf("automate %d = %.6f\n", a.index, a.value);
+        else
+            std::printf("%s %d\n", a.kind == Automation::kBegin ? "begin edit" : "end edit", a.index);
+    }
 }
 
 // The plug-in reads the variable through the same C runtime (msvcrt.dll on Windows).

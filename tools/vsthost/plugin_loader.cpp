@@ -143,10 +143,15 @@ VstIntPtr LoadedPlugin::hostCall(VstInt32 opcode, VstInt32 index, VstIntPtr, voi
     switch (opcode) {
     case audioMasterVersion:
         return hostVersion;
-    case audioMasterAutomate: {
+    case audioMasterAutomate:
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit: {
+        const Automation::Kind kind = opcode == audioMasterAutomate ? Automation::kValue
+                                      : opcode == audioMasterBeginEdit ? Automation::kBegin
+                                                                       : Automation::kEnd;
         std::lock_guard<std::mutex> lock(automationMutex);
-        automationLog.push_back({index, opt});
-        return 0;
+        automationLog.push_back({index, opt, kind});
+        return opcode == audioMasterAutomate ? 0 : 1;
     }
     case audioMasterGetSampleRate:
         return static_cast<VstIntPtr>(hostRate.load());
@@ -254,6 +259,15 @@ VstIntPtr LoadedPlugin::setChunk(const std::vector<unsigned char>& bytes, bool p
 }
 
 std::vector<Automation> LoadedPlugin::automations() const
+{
+    std::vector<Automation> values;
+    for (const Automation& a : edits())
+        if (a.kind == Automation::kValue)
+            values.push_back(a);
+    return values;
+}
+
+std::vector<Automation> LoadedPlugin::edits() const
 {
     std::lock_guard<std::mutex> lock(automationMutex);
     return automationLog;

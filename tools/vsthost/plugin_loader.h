@@ -48,9 +48,13 @@ struct HostText {
     VstIntPtr result = 0;    // the dispatcher's return value
 };
 
+// What the plug-in told the host about one parameter: a new value, or the begin or the end of
+// a user gesture on it (the marks that automation in touch and latch modes records by).
 struct Automation {
+    enum Kind { kValue, kBegin, kEnd };
     VstInt32 index;
     float value;
+    Kind kind = kValue;
 };
 
 struct LoadOptions {
@@ -112,8 +116,10 @@ public:
     std::vector<unsigned char> getChunk(bool preset);
     VstIntPtr setChunk(const std::vector<unsigned char>& bytes, bool preset);
 
-    // Automation reports received so far, in order.
+    // Automated values received so far, in order.
     std::vector<Automation> automations() const;
+    // Values and gesture marks together, in the order they came.
+    std::vector<Automation> edits() const;
     void clearAutomations();
 
     // effClose; the record is gone afterwards. Also done by the destructor.

@@ -104,7 +104,19 @@ TEST_F(X11Window, MouseEventsSentToTheWindowReachTheControls)
 
 TEST_F(X11Window, ABadParentWindowLeavesAWorkingFrameWithoutAWindow)
 {
+    struct Recorder : CControlListener {
+        int calls = 0;
+        void valueChanged(CDrawContext*, CControl*) override { ++calls; }
+    } listener;
     CFrame frame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(uintptr_t(0x7ffffff0)), nullptr);
+    auto* button = new COnOffButton(CRect(0, 0, 10, 10), &listener, 1, nullptr);
+    frame.addView(button);
     frame.idle(); // still here: the X error did not end the process
-    SUCCEED();
+    EXPECT_FALSE(frame.isDirty()) << "the idle drew the panel";
+    EXPECT_EQ(childOfParent(), 0u) << "no window was made in our own parent either";
+    // The frame itself still works: it takes clicks.
+    frame.mouseDown(CPoint(5, 5));
+    frame.mouseUp(CPoint(5, 5));
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(button->getValue(), 1.0f);
 }

@@ -1,6 +1,8 @@
 // When the layer calls OnParamChange, Reset and ProcessDoubleReplacing, seen from inside the
 // fixture while a host drives it through its entry and dispatcher.
-#include "in_process_host.h"
+#include "fixture_iplug.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -112,7 +114,7 @@ TEST(IPlugCallTiming, EachHostCallReachesThePlugInAsDescribed)
         ASSERT_TRUE(host.plug);
         host.plug->ClearEvents();
         c.host(host);
-        EXPECT_EQ(describe(host.events()), c.expected) << c.what;
+        EXPECT_EQ(describe(eventsOf(*host.plug)), c.expected) << c.what;
     }
 }
 
@@ -120,7 +122,7 @@ TEST(IPlugCallTiming, ConstructionCallsNothingAndTheRateReachesReset)
 {
     InProcessHost host;
     ASSERT_TRUE(host.plug);
-    EXPECT_EQ(describe(host.events()), "");
+    EXPECT_EQ(describe(eventsOf(*host.plug)), "");
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
     EXPECT_EQ(host.plug->RateAtLastReset(), 96000.0);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 0.0f);
@@ -196,6 +198,22 @@ TEST(IPlugHostFace, IdentityPresetAndTexts)
     host.setParameter(kGain, 3.0f);
     EXPECT_EQ(host.parameter(kGain), 1.0f);
     EXPECT_EQ(text(effGetParamDisplay, kGain), "2.00");
+}
+
+TEST(IPlugHostFace, APlugInWithoutPresetsGetsOneDefault)
+{
+    IPlugInstanceInfo info;
+    IPlugVST bare(info, 1, "1-1 2-2", 1, "Bare", "", "Mirox plugins", 1, fourCharCode("Bare"), 0, 0, false, false,
+                  false, 0);
+    bare.GetParam(0)->InitDouble("Level", 0.25, 0.0, 1.0, 0.01, "");
+    EXPECT_EQ(bare.getAeffect()->numPrograms, 0);
+    bare.EnsureDefaultPreset();
+    EXPECT_EQ(bare.getAeffect()->numPrograms, 1);
+    bare.EnsureDefaultPreset();
+    EXPECT_EQ(bare.NPresets(), 1);
+    bare.setParameter(0, 1.0f);
+    bare.setProgram(0);
+    EXPECT_EQ(bare.getParameter(0), 0.25f);
 }
 
 TEST(IPlugHostFace, SelectingThePresetRestoresItsValues)

@@ -3,9 +3,11 @@
 // over many values that a frame checks is whole (a torn change shows as NaN output).
 #pragma once
 
+#include "in_process_host.h"
 #include "iplug_base.h"
 
 #include <atomic>
+#include <vector>
 
 namespace iplug_fixture {
 
@@ -48,5 +50,16 @@ private:
     double shadow[kShadowSize] = {};
     double rateAtReset = 0.0;
 };
+
+using InProcessHost = iplug_testing::InProcessHostOf<FixturePlug>;
+using iplug_testing::HostReport;
+
+inline std::vector<Event> eventsOf(const FixturePlug& plug)
+{
+    std::vector<Event> out;
+    for (int i = 0; i < plug.EventCount(); ++i)
+        out.push_back(plug.EventAt(i));
+    return out;
+}
 
 } // namespace iplug_fixture

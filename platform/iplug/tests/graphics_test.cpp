@@ -1,7 +1,10 @@
 // The editor classes on the fixture: controls bound to its parameters, driven by the mouse and
 // by the host, drawn offscreen and compared with a composition made here from the pictures.
+#include "composition.h"
 #include "igraphics.h"
-#include "in_process_host.h"
+#include "fixture_iplug.h"
+
+#include <gtest/gtest.h>
 #include "resource_table.h"
 #include "test_resources.h"
 
@@ -43,17 +46,6 @@ struct Panel {
 
 uint32_t frameColour(int frame) { return frame == 0 ? kRed : frame == 1 ? kGreen : kBlue; }
 
-// Straight alpha over an opaque pixel, rounded, written out here on its own.
-uint32_t over(uint32_t dst, uint32_t src)
-{
-    const double a = (src >> 24) / 255.0;
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        out |= static_cast<uint32_t>(std::lround(s * a + d * (1.0 - a))) << shift;
-    }
-    return out;
-}
 
 // The panel as it must look for these frames of knob, switch and lamp.
 uint32_t expectedPixel(int x, int y, int knobFrame, int switchFrame, int lampFrame)
@@ -70,17 +62,10 @@ uint32_t expectedPixel(int x, int y, int knobFrame, int switchFrame, int lampFra
             p = frameColour(lampFrame);
     }
     if (y == 3 && x == 0) // the patch: half-transparent white, then a clear pixel
-        p = over(p, 0x80FFFFFFu);
+        p = iplug_testing::over(p, 0x80FFFFFFu);
     return p;
 }
 
-bool near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift <= 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1)
-            return false;
-    return true;
-}
 
 TEST(IGraphicsPanel, OffscreenRenderMatchesAnIndependentComposition)
 {
@@ -104,7 +89,7 @@ TEST(IGraphicsPanel, OffscreenRenderMatchesAnIndependentComposition)
     // its last frame.
     for (int y = 0; y < kPanelHeight; ++y)
         for (int x = 0; x < kPanelWidth; ++x)
-            EXPECT_PRED2(near, shot.at(x, y), expectedPixel(x, y, 1, 1, 2)) << x << "," << y;
+            EXPECT_PRED2(iplug_testing::nearPixel, shot.at(x, y), expectedPixel(x, y, 1, 1, 2)) << x << "," << y;
     panel.host.dispatch(effEditClose);
 }
 
@@ -151,7 +136,7 @@ TEST(IGraphicsPanel, KnobDragAndSwitchClickReachTheHostAndTheParameter)
     EXPECT_EQ(modeReports, 3);
     // And OnParamChange ran for each: the fixture logged Mode three times.
     int modeChanges = 0;
-    for (const Event& e : panel.host.events())
+    for (const Event& e : eventsOf(*panel.host.plug))
         modeChanges += e.call == Call::ParamChange && e.value == kMode;
     EXPECT_EQ(modeChanges, 3);
 }

@@ -1,37 +1,35 @@
-// Drives the fixture linked into the test program through its entry and its AEffect record,
-// exactly as a host would, while the test can also look inside the instance.
+// Drives an IPlug-style plug-in linked into the test program through its entry and its
+// AEffect record, exactly as a host would, while the test can also look inside the instance.
 #pragma once
 
-#include "fixture_iplug.h"
-
-#include <gtest/gtest.h>
+#include "iplug_base.h"
 
 #include <mutex>
 #include <vector>
 
 extern "C" AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster);
 
-namespace iplug_fixture {
+namespace iplug_testing {
 
 struct HostReport {
     int index;
     float value;
 };
 
-class InProcessHost {
+template <class Plug> class InProcessHostOf {
 public:
-    InProcessHost()
+    InProcessHostOf()
     {
-        effect = VSTPluginMain(&InProcessHost::callback);
-        plug = effect ? static_cast<FixturePlug*>(static_cast<AudioEffect*>(effect->object)) : nullptr;
+        effect = VSTPluginMain(&InProcessHostOf::callback);
+        plug = effect ? static_cast<Plug*>(static_cast<AudioEffect*>(effect->object)) : nullptr;
     }
-    ~InProcessHost()
+    ~InProcessHostOf()
     {
         if (effect)
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
-    InProcessHost(const InProcessHost&) = delete;
-    InProcessHost& operator=(const InProcessHost&) = delete;
+    InProcessHostOf(const InProcessHostOf&) = delete;
+    InProcessHostOf& operator=(const InProcessHostOf&) = delete;
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f)
@@ -41,14 +39,6 @@ public:
     void setParameter(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
     float parameter(VstInt32 index) { return effect->getParameter(effect, index); }
     void process(float** in, float** out, VstInt32 frames) { effect->processReplacing(effect, in, out, frames); }
-
-    std::vector<Event> events() const
-    {
-        std::vector<Event> out;
-        for (int i = 0; i < plug->EventCount(); ++i)
-            out.push_back(plug->EventAt(i));
-        return out;
-    }
 
     static std::vector<HostReport> automations()
     {
@@ -62,7 +52,7 @@ public:
     }
 
     AEffect* effect = nullptr;
-    FixturePlug* plug = nullptr;
+    Plug* plug = nullptr;
 
 private:
     static std::mutex& reportLock()
@@ -87,4 +77,4 @@ private:
     }
 };
 
-} // namespace iplug_fixture
+} // namespace iplug_testing

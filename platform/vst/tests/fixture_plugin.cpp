@@ -92,7 +92,7 @@ public:
 
     void setParameter(VstInt32 index, float value) override
     {
-        storeRelaxed(values[index], value);
+        values[index] = value;
         programs[curProgram].values[index] = value;
         if (index == kQuality) {
             // A switch whose write redesigns, as some amps do inside setParameter.
@@ -100,7 +100,7 @@ public:
             redesign();
         }
     }
-    float getParameter(VstInt32 index) override { return loadRelaxed(values[index]); }
+    float getParameter(VstInt32 index) override { return values[index]; }
 
     void getParameterName(VstInt32 index, char* text) override { std::strcpy(text, kParamNames[index]); }
     void getParameterLabel(VstInt32 index, char* text) override
@@ -111,7 +111,7 @@ public:
     }
     void getParameterDisplay(VstInt32 index, char* text) override
     {
-        const float v = loadRelaxed(values[index]);
+        const float v = values[index];
         switch (index) {
         case kGain:
             dB2string(v, text, kVstMaxParamStrLen);
@@ -179,7 +179,7 @@ public:
         bool whole = true;
         for (int k = 1; k < kDesignSize; ++k)
             whole = whole && design[k] == first;
-        const float gain = whole ? loadRelaxed(values[kGain]) : std::nanf("");
+        const float gain = whole ? static_cast<float>(values[kGain]) : std::nanf("");
         for (VstInt32 i = 0; i < frames; ++i) {
             outputs[0][i] = inputs[0][i] * gain;
             outputs[1][i] = inputs[1][i] * gain;
@@ -205,7 +205,7 @@ private:
     }
 
     ProgramRecord programs[kNumPrograms];
-    float values[kNumParams] = {};
+    Relaxed<float> values[kNumParams];
     float design[kDesignSize] = {};
     unsigned designGeneration = 0;
 };

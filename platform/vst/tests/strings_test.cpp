@@ -90,7 +90,10 @@ TEST(HostTextsEdge, NullBuffersAreIgnored)
     for (VstInt32 opcode : {effGetEffectName, effGetVendorString, effGetProductString, effGetProgramName,
                             effGetParamName, effGetParamDisplay, effGetParamLabel, effGetProgramNameIndexed})
         plugin->dispatch(opcode, 0, 0, nullptr);
-    SUCCEED();
+    // Nothing was written anywhere it should not be: every text still comes back whole.
+    EXPECT_EQ(plugin->effectName(), std::string(fixture_facts::kEffectName).substr(0, 32));
+    EXPECT_EQ(plugin->parameterName(fixture_facts::kGain), "Gain");
+    EXPECT_EQ(plugin->programName(0), "Unity");
 }
 
 TEST(HostTextsEdge, IndexedNameOfMissingProgramWritesNothing)

@@ -2,6 +2,7 @@
 // directions of the value flow, the open/close life cycle and its thread safety.
 
 #include "sd_editor.h"
+#include "testing/panel_composition.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,29 +95,13 @@ struct EditorFixture : ::testing::Test {
 };
 
 // The controls as the panel places them, in the order they are added.
-struct Placement {
-    VstInt32 tag;
-    int pictureId;
-    int left, top;
-    int frames;
-};
-const Placement kPlacements[] = {
+using Placement = guitest::Placement;
+const std::vector<Placement> kPlacements = {
     {0, 1, 33, 164, 63},   {1, 3, 77, 162, 2},    {2, 4, 143, 162, 2},   {3, 4, 143, 194, 2},
     {4, 2, 312, 186, 2},   {13, 5, 548, 140, 2},  {5, 1, 199, 164, 63},  {6, 1, 249, 164, 63},
     {10, 1, 328, 164, 63}, {7, 1, 379, 164, 63},  {8, 1, 428, 164, 63},  {9, 1, 477, 164, 63},
     {11, 1, 524, 164, 63}, {12, 1, 570, 164, 63}, {14, 5, 548, 120, 2},
 };
-
-Image readPng(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return decodePng(bytes.data(), bytes.size());
-}
 
 } // namespace
 
@@ -159,28 +144,14 @@ TEST_F(EditorPanel, OffscreenRenderShowsTheFrameOfEachValueAtEachControl)
     ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
     plugin.dispatch(effEditIdle);
     unsetenv(kOffscreenVariable);
-    const Image shot = readPng(path);
+    const Image shot = guitest::readPng(path);
     std::remove(path.c_str());
     ASSERT_EQ(shot.width, kPanelWidth);
     ASSERT_EQ(shot.height, kPanelHeight);
 
     // The expected panel: the background, then each control's frame composited in order.
-    Image expected = *loadResourceImage(128);
-    for (const Placement& p : kPlacements) {
-        const auto strip = loadResourceImage(p.pictureId);
-        const int h = strip->height / p.frames;
-        const float v = std::min(std::max(plugin.getParameter(p.tag), 0.0f), 1.0f);
-        const int frame = static_cast<int>(std::lround(v * (p.frames - 1)));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < strip->width; ++x) {
-                uint32_t& d = expected.pixels[static_cast<size_t>(p.top + y) * kPanelWidth + p.left + x];
-                d = blendOver(d, strip->at(x, frame * h + y));
-            }
-    }
-    int mismatches = 0;
-    for (size_t i = 0; i < expected.pixels.size(); ++i)
-        mismatches += (expected.pixels[i] | 0xFF000000u) != shot.pixels[i];
-    EXPECT_EQ(mismatches, 0);
+    const Image expected = guitest::composePanel(kPlacements, [this](int tag) { return plugin.getParameter(tag); });
+    EXPECT_EQ(guitest::countMismatches(expected, shot), 0);
 
     // The check means something only if neighbouring knob frames differ.
     const auto knobs = loadResourceImage(1);
@@ -300,14 +271,26 @@ TEST_F(EditorPanel, KnobModeIsAlwaysLinear)
 
 TEST_F(EditorPanel, OpeningAndClosingAThousandTimesLeavesNothingBehind)
 {
+    const int closed = CReferenceCounter::liveObjects();
+    ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
+    // The frame, 15 controls and their 7 bitmaps (the nine knobs share one).
+    EXPECT_EQ(CReferenceCounter::liveObjects() - closed, 1 + 15 + 7);
+    plugin.dispatch(effEditClose);
     for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
         if (i % 100 == 0)
             plugin.dispatch(effEditIdle);
         plugin.dispatch(effEditClose);
+        ASSERT_EQ(CReferenceCounter::liveObjects(), closed) << "after close " << i;
     }
     // A close the host forgot: the plug-in's destruction frees the open frame.
-    plugin.dispatch(effEditOpen, 0, 0, nullptr);
+    {
+        StandIn forgetful;
+        const int before = CReferenceCounter::liveObjects();
+        forgetful.dispatch(effEditOpen, 0, 0, nullptr);
+        EXPECT_GT(CReferenceCounter::liveObjects(), before);
+    }
+    EXPECT_EQ(CReferenceCounter::liveObjects(), closed);
 }
 
 TEST_F(EditorPanel, AnUpdateThatFindsTheEditorBusyIsShownAtTheNextIdle)
@@ -345,6 +328,12 @@ TEST_F(EditorPanel, UpdatesFromAnotherThreadSurviveOpenAndClose)
     }
     stop = true;
     automation.join();
+    // Whatever interleaving happened, an open editor shows what the plug-in holds.
+    ASSERT_EQ(plugin.dispatch(effEditOpen, 0, 0, nullptr), 1);
+    plugin.dispatch(effEditIdle);
+    for (VstInt32 tag = 0; tag < head::SDEditor::kControlCount; ++tag)
+        EXPECT_EQ(plugin.gui()->controlForTag(tag)->getValue(), plugin.getParameter(tag)) << tag;
+    plugin.dispatch(effEditClose);
 }
 
 // A real window under an X server (CI: xvfb-run), as a host embeds the editor.

@@ -182,25 +182,22 @@ TEST_F(HeadParameters, NamesDisplaysAndLabels)
         else
             EXPECT_EQ(label[0], 'x') << i;
     }
-    struct Case {
+    // Volume in decibels, everything else as the plain value, 8 characters at most.
+    const struct {
         VstInt32 index;
         float value;
+        const char* text;
+    } displays[] = {
+        {kParamVolume, 0.0f, "-oo"},       {kParamVolume, 1.0f, "0.000000"},  {kParamVolume, 0.5f, "-6.02060"},
+        {kParamVolume, 2.0f, "6.020600"},  {kParamInput, 0.25f, "0.250000"},  {kParamStereo, 1.0f, "1.000000"},
+        {kParamLow, 1234.5f, "1234.500"},
     };
-    for (const Case& c : {Case{kParamVolume, 0.0f}, Case{kParamVolume, 1.0f}, Case{kParamVolume, 0.5f},
-                          Case{kParamInput, 0.25f}, Case{kParamStereo, 1.0f}}) {
+    for (const auto& c : displays) {
         fx->setParameter(c.index, c.value);
-        char text[64] = {}, expected[64] = {};
+        char text[64] = {};
         fx->getParameterDisplay(c.index, text);
-        if (c.index == kParamVolume)
-            AudioEffect::dB2string(c.value, expected, 8);
-        else
-            AudioEffect::float2string(c.value, expected, 8);
-        EXPECT_STREQ(text, expected);
+        EXPECT_STREQ(text, c.text) << c.index << " at " << c.value;
     }
-    char text[64] = {};
-    fx->setParameter(kParamVolume, 0.0f);
-    fx->getParameterDisplay(kParamVolume, text);
-    EXPECT_STREQ(text, "-oo");
 }
 
 } // namespace

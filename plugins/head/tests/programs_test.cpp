@@ -1,3 +1,4 @@
+#include "bank_facts.h"
 #include "head_test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,34 +21,9 @@ constexpr size_t kOverdriveMemoryOffset = 248;
 TEST(HeadPrograms, FreshBankIsTenInitRecords)
 {
     auto fx = makeHead();
-    const std::vector<unsigned char> bank = chunkBytes(*fx, false);
-    ASSERT_EQ(bank.size(), 3360u);
-    for (int p = 0; p < 10; ++p) {
-        const size_t base = static_cast<size_t>(p) * 336;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[base])), "Init");
-        for (size_t i = base + 5; i < base + 24; ++i)
-            ASSERT_EQ(bank[i], 0) << "name padding, program " << p;
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const bool knob = slot == kSlotInput || (slot >= kSlotDrive1 && slot <= kSlotVolume) ||
-                              slot == kSlotPowerAmp;
-            EXPECT_EQ(readAt<float>(bank, base + 24 + 4 * slot), knob ? 0.5f : 0.0f) << p << "/" << slot;
-        }
-        EXPECT_EQ(readAt<unsigned>(bank, base + 84), 0u) << "padding, program " << p;
-        struct Field {
-            size_t offset;
-            double value;
-        };
-        const Field fields[] = {
-            {kCleanMemoryOffset + 8 * kMemInput, 0.5},      {kCleanMemoryOffset + 8 * kMemBright, 0.0},
-            {kCleanMemoryOffset + 8 * 9, 0.5},              {kCrunchMemoryOffset + 8 * kMemLow, 0.5},
-            {kCrunchMemoryOffset + 8 * kMemBright, 0.0},    {kOverdriveMemoryOffset + 8 * kMemBright, 0.0},
-            {kOverdriveMemoryOffset + 8 * kMemBoost, 0.0},  {kOverdriveMemoryOffset + 8 * 10, 0.5},
-            {kOverdriveMemoryOffset + 8 * kMemVolume, 0.5},
-        };
-        for (const Field& f : fields)
-            EXPECT_EQ(readAt<double>(bank, base + f.offset), f.value) << p << " at " << f.offset;
-    }
-    // Offsets as the format documents them.
+    EXPECT_EQ(chunkBytes(*fx, false), bank_facts::freshBank());
+    EXPECT_EQ(chunkBytes(*fx, true), bank_facts::freshRecord());
+    // The head's own field constants sit where the format documents them.
     EXPECT_EQ(kCrunchMemoryOffset + 8 * kMemLow, 208u);
     EXPECT_EQ(kOverdriveMemoryOffset + 8 * kMemBoost, 320u);
 }
@@ -58,13 +34,8 @@ TEST(HeadPrograms, ChunksOfTheWrongSizeAreRefused)
     fx->setParameter(kParamLow, 0.3f);
     const std::vector<unsigned char> before = chunkBytes(*fx, false);
     std::vector<unsigned char> junk(4000, 0x7F);
-    struct Case {
-        VstInt32 size;
-        bool preset;
-    };
-    for (const Case& c : {Case{335, true}, Case{337, true}, Case{3360, true}, Case{3359, false}, Case{3361, false},
-                          Case{336, false}, Case{0, true}, Case{-1, false}}) {
-        EXPECT_EQ(fx->setChunk(junk.data(), c.size, c.preset), 0) << c.size;
+    for (const auto& c : bank_facts::kWrongSizes) {
+        EXPECT_EQ(fx->setChunk(junk.data(), static_cast<VstInt32>(c.size), c.preset), 0) << c.size;
         EXPECT_EQ(chunkBytes(*fx, false), before);
     }
     EXPECT_EQ(fx->setChunk(nullptr, 336, true), 0);

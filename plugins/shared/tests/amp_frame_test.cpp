@@ -282,7 +282,7 @@ struct ToneEngine : ToyEngine {
     static constexpr double kToneAmplitude = 1e-8;
 };
 struct FastRightToneEngine : ToneEngine {
-    static constexpr double kRightToneAngle = 10.0 * amp::kToneAngle;
+    static constexpr double kRightToneAngle = 10.0 * kToneAngle;
 };
 
 template <class Engine> std::vector<float> silentStereo(int frames)

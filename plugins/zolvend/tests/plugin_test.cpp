@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/rate_call_race.h"
+
 namespace {
 
 using namespace zolvend;
@@ -296,73 +298,40 @@ TEST(ZolvendChain, StereoSwitchAndTheFadeIn)
     }
 }
 
+// Also with Power off: the bypass hands the host no infinity or NaN either.
 TEST(ZolvendChain, NonFiniteSamplesEnterAsSilence)
 {
-    auto poisoned = makeZolvend();
-    auto clean = makeZolvend();
-    poisoned->setParameter(kParamStereo, 1.0f);
-    clean->setParameter(kParamStereo, 1.0f);
-    Block p(512), c(512);
-    p.fill(0);
-    c.fill(0);
-    p.in[0][10] = kNaN;
-    p.in[1][20] = kInf;
-    p.in[0][30] = -kInf;
-    c.in[0][10] = c.in[1][20] = c.in[0][30] = 0.0f;
-    poisoned->processReplacing(p.inputs, p.outputs, 512);
-    clean->processReplacing(c.inputs, c.outputs, 512);
-    EXPECT_EQ(p.out[0], c.out[0]);
-    EXPECT_EQ(p.out[1], c.out[1]);
+    for (float power : {1.0f, 0.0f}) {
+        auto poisoned = makeZolvend();
+        auto clean = makeZolvend();
+        for (auto* fx : {poisoned.get(), clean.get()}) {
+            fx->setParameter(kParamStereo, 1.0f);
+            fx->setParameter(kParamPower, power);
+        }
+        Block p(512), c(512);
+        p.fill(0);
+        c.fill(0);
+        p.in[0][10] = kNaN;
+        p.in[1][20] = kInf;
+        p.in[0][30] = -kInf;
+        c.in[0][10] = c.in[1][20] = c.in[0][30] = 0.0f;
+        poisoned->processReplacing(p.inputs, p.outputs, 512);
+        clean->processReplacing(c.inputs, c.outputs, 512);
+        EXPECT_EQ(p.out[0], c.out[0]) << "power " << power;
+        EXPECT_EQ(p.out[1], c.out[1]) << "power " << power;
+    }
 }
 
 // A factor request that lands while a host's rate call is redesigning on another thread
-// must still reach the engine. Each round starts one rate call on a third thread, asks for
-// the next factor a varying moment later, lets the rate call end and two one-frame blocks
-// run, and then expects the engine at the factor last asked for.
+// must still reach the engine.
 TEST(ZolvendThreads, NoFactorRequestIsLost)
 {
     auto fx = makeZolvend();
-    std::atomic<bool> stop{false};
-    std::atomic<long> blocks{0};
-    std::atomic<int> rateCalls{0};
-    std::thread audio([&] {
-        Block b(1);
-        while (!stop.load()) {
-            {
-                ChangeGuard guard(fx->changeLock());
-                fx->processReplacing(b.inputs, b.outputs, 1);
-            }
-            blocks.fetch_add(1);
-        }
-    });
-    std::thread rates([&] {
-        while (!stop.load()) {
-            if (rateCalls.load() > 0) {
-                fx->setSampleRate(44100.0f);
-                rateCalls.fetch_sub(1);
-            }
-        }
-    });
     const float choices[3] = {0.0f, 0.5f, 1.0f};
     const int factors[3] = {2, 4, 8};
-    int lost = 0;
-    for (int k = 0; k < 3000; ++k) {
-        rateCalls.store(1);
-        for (volatile int spin = 0; spin < (k * 7) % 400; spin = spin + 1) {
-        }
-        fx->setParameter(kParamOversampling, choices[k % 3]);
-        while (rateCalls.load() > 0)
-            std::this_thread::yield();
-        const long seen = blocks.load();
-        while (blocks.load() < seen + 2)
-            std::this_thread::yield();
-        ChangeGuard guard(fx->changeLock());
-        if (fx->runningFactor() != factors[k % 3])
-            ++lost;
-    }
-    stop.store(true);
-    audio.join();
-    rates.join();
+    const int lost = mirox::testing::requestsLostToRateCalls(
+        *fx, 44100.0f, 3000, [&](int k) { fx->setParameter(kParamOversampling, choices[k % 3]); },
+        [&](int k) { return fx->runningFactor() == factors[k % 3]; });
     EXPECT_EQ(lost, 0);
 }
 

@@ -1,5 +1,7 @@
 // The built head module, loaded and driven as a host does, through the binary interface.
+#include "bank_facts.h"
 #include "plugin_loader.h"
+#include "testing/host_render.h"
 
 #include <gtest/gtest.h>
 
@@ -27,28 +29,7 @@ std::unique_ptr<LoadedPlugin> load(const char* path)
     return plugin;
 }
 
-std::vector<float> render(LoadedPlugin& p, int blocks)
-{
-    constexpr int kFrames = 256;
-    std::vector<float> in[2], out[2], all;
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(kFrames);
-        out[c].resize(kFrames);
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    for (int k = 0; k < blocks; ++k) {
-        for (int i = 0; i < kFrames; ++i) {
-            const double n = k * kFrames + i;
-            in[0][i] = static_cast<float>(0.4 * std::sin(0.031 * n) + 0.1 * std::sin(0.19 * n));
-            in[1][i] = static_cast<float>(0.4 * std::sin(0.027 * n));
-        }
-        p.process(inputs, outputs, kFrames);
-        for (int c = 0; c < 2; ++c)
-            all.insert(all.end(), out[c].begin(), out[c].end());
-    }
-    return all;
-}
+std::vector<float> render(LoadedPlugin& p, int blocks) { return mirox::testing::renderTestSignal(p, blocks); }
 
 TEST(HeadModule, IdentityAndFreshBank)
 {
@@ -60,32 +41,26 @@ TEST(HeadModule, IdentityAndFreshBank)
         EXPECT_EQ(p->vendorString(), "Mirox Plugins");
         EXPECT_EQ(p->vendorVersion(), 2010);
         EXPECT_EQ(p->uniqueIdText(), "PLVH");
-        const std::vector<unsigned char> bank = p->getChunk(false);
-        ASSERT_EQ(bank.size(), 3360u);
-        for (int r = 0; r < 10; ++r) {
-            const unsigned char* record = bank.data() + 336 * r;
-            EXPECT_STREQ(reinterpret_cast<const char*>(record), "Init");
-            for (int i = 5; i < 24; ++i)
-                EXPECT_EQ(record[i], 0) << r;
-            for (int i = 84; i < 88; ++i)
-                EXPECT_EQ(record[i], 0) << r;
+        EXPECT_EQ(p->getChunk(false), bank_facts::freshBank()) << m.name;
+        for (int r = 0; r < bank_facts::kPrograms; ++r)
             EXPECT_EQ(p->programName(r), "Init");
-        }
     }
 }
 
-TEST(HeadModule, PresetChunksOfTheWrongSizeAreRefused)
+TEST(HeadModule, ChunksOfTheWrongSizeAreRefused)
 {
     auto p = load(kModules[0].path);
     ASSERT_TRUE(p);
-    std::vector<unsigned char> preset = p->getChunk(true);
-    ASSERT_EQ(preset.size(), 336u);
-    for (size_t size : {335u, 337u}) {
-        std::vector<unsigned char> wrong(size, 0x41);
-        EXPECT_EQ(p->setChunk(wrong, true), 0) << size;
+    p->setParameter(7, 0.3f);
+    const std::vector<unsigned char> bank = p->getChunk(false);
+    for (const auto& c : bank_facts::kWrongSizes) {
+        if (c.size < 0)
+            continue; // a host hands a byte count, never a negative one
+        EXPECT_EQ(p->setChunk(std::vector<unsigned char>(static_cast<size_t>(c.size), 0x41), c.preset), 0) << c.size;
     }
-    EXPECT_EQ(p->getChunk(true), preset);
-    EXPECT_EQ(p->setChunk(preset, true), 1);
+    EXPECT_EQ(p->getChunk(false), bank);
+    EXPECT_EQ(p->setChunk(p->getChunk(true), true), 1);
+    EXPECT_EQ(p->getChunk(false), bank);
 }
 
 // Knobs turned in each voicing, saved, reloaded into a fresh instance and restored: the same

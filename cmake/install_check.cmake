@@ -1,0 +1,28 @@
+# cmake -DBUILD=<build dir> -DDIR=<install folder> -DPREFIX=<install prefix> -P install_check.cmake
+# Stages `cmake --install` under a scratch DESTDIR and checks that the VST folder receives
+# exactly the deliverables of the build's plug-in folder: each of them, and nothing else.
+set(stage ${BUILD}/install-check)
+file(REMOVE_RECURSE ${stage})
+if(NOT IS_ABSOLUTE ${DIR})
+  set(DIR ${PREFIX}/${DIR})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD}
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+file(GLOB built RELATIVE ${BUILD}/plugins ${BUILD}/plugins/*.so)
+file(GLOB_RECURSE installed RELATIVE ${stage} ${stage}/*)
+set(expected)
+foreach(f ${built})
+  list(APPEND expected "${DIR}/${f}")
+endforeach()
+string(REGEX REPLACE "^/" "" expected "${expected}")
+string(REPLACE ";/" ";" expected "${expected}")
+list(SORT expected)
+list(SORT installed)
+if(NOT built OR NOT "${installed}" STREQUAL "${expected}")
+  message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
+endif()
+file(REMOVE_RECURSE ${stage})
+message(STATUS "installed into ${DIR}: ${built}")

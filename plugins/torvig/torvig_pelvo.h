@@ -1,0 +1,102 @@
+// The Torvig amplifier: two channels of four triode stages each, with their own memories of
+// ten knob and switch settings, run at 2, 4 or 8 times the host rate.
+#pragma once
+
+#include "audioeffect.h"
+#include "torvig_chain.h"
+#include "torvig_identity.h"
+#include "torvig_parameters.h"
+#include "torvig_program_record.h"
+#include "torvig_side_state.h"
+
+namespace torvig {
+
+class Pelvo : public AudioEffectX {
+public:
+    explicit Pelvo(audioMasterCallback audioMaster);
+
+    // Chooses the oversampling factor and designs every rate-dependent block of both sides.
+    // Takes the change lock: never runs while a block is being processed on another thread.
+    void setSampleRate(float newRate) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+    // Stores a value, keeps the channel memories, then updates the editor. Any thread.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+
+    void setProgram(VstInt32 index) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Hands out a pointer into the live program array: nothing is copied.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override;
+
+    // Read-only views for tests, tools and benchmarks.
+    int getOversamplingFactor() const { return oversamplingFactor; }
+    double getOversampledRate() const { return oversampledRate; }
+    bool channel2Active() const { return loadRelaxed(channel2) != 0; }
+    bool redesignRequested() const { return loadRelaxed(redesignPending) != 0; }
+    double smoothedInputGain() const { return inputGain; }
+    double smoothedDrive() const { return driveValue; }
+    double driveTargetValue() const { return loadRelaxed(driveTarget); }
+    double contourGainValue() const { return loadRelaxed(contourGain); }
+    const TorvigProgramRecord& program(int index) const { return programs[index]; }
+    const TorvigSideState& side(int s) const { return sides[s]; }
+
+protected:
+    // Designs both sides at the chosen rate. A step of its own so a test can act while a
+    // redesign runs.
+    virtual void designSides(double rate, double period);
+
+private:
+    struct Engine;
+
+    void initPrograms();
+    void recallChannel();
+    void updateEditor(VstInt32 index, float value);
+    // The values the chain reads, taken once per oversampled pair.
+    ChainValues chainValues() const;
+
+    TorvigProgramRecord programs[kProgramCount] = {};
+    // Written by setParameter on any thread, read by the audio block: relaxed atomics.
+    float liveValues[kParamCount] = {};
+    int stereo = 0;
+    int highQuality = 0;
+    int redesignPending = 0;
+    int stackVariant = 0;
+    int channel2 = 0;
+    int lead = 0;
+
+    // Written only under the change lock, so the audio block reads them plainly.
+    int oversamplingFactor = 0;
+    double oversampledPeriod = 0.0;
+    double oversampledRate = 0.0;
+
+    // Owned by the audio block.
+    double inputGain = 0.0;
+    double driveValue = 0.0;
+
+    // Derived from the knobs by setParameter: relaxed atomics.
+    double contourGain = 0.0;
+    double presence = 0.0;
+    double inputTarget = 0.0;
+    double driveTarget = 0.0;
+    double low = 0.0;
+    double mid = 0.0;
+    double high = 0.0;
+    double contour = 0.0;
+    double outputScale = 0.0;
+
+    TorvigSideState sides[2] = {};
+};
+
+} // namespace torvig

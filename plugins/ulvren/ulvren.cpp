@@ -1,0 +1,116 @@
+#include "ulvren.h"
+
+#include "amp_frame.h"
+#include "oversampling_choice.h"
+#include "sd_editor.h"
+#include "vendor_string.h"
+
+#include <cmath>
+
+namespace ulvren {
+
+namespace {
+
+// A fixed gain of the preamp, applied once, to the pair that leaves the first up-sampler.
+constexpr double kStage1Gain = 2.0;
+
+} // namespace
+
+Ulvren::Ulvren(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+{
+    // Live values, flags, programs and every DSP record start zeroed (member initialisers).
+    for (UlvrenSideState& s : sides)
+        s.clearResamplers();
+    initPrograms();
+    // Runs the first rate design, which chooses the factor; no editor exists yet, so the
+    // selection sends no editor updates. The triode stages are still zero here and get
+    // their real set-up below.
+    setProgram(0);
+    canProcessReplacing();
+    programsAreChunks();
+    setNumInputs(kNumChannels);
+    setNumOutputs(kNumChannels);
+    setUniqueID(kUniqueId);
+    editor = new SDEditor(this);
+    stageRate = static_cast<double>(oversamplingFactor) * sampleRate;
+    sides[kSideA].setUpStages(kSideA, stageRate);
+    sides[kSideB].setUpStages(kSideB, stageRate);
+}
+
+void Ulvren::setSampleRate(float newRate)
+{
+    if (!isUsableHostRate(newRate))
+        return;
+    ChangeGuard guard(changeLock());
+    AudioEffectX::setSampleRate(newRate);
+    const OversamplingChoice choice = chooseOversampling(newRate, loadRelaxed(highQuality) == 1);
+    oversamplingFactor = choice.factor;
+    oversampledPeriod = choice.period;
+    oversampledRate = choice.oversampledRate;
+    stageRate = oversampledRate;
+    for (UlvrenSideState& s : sides)
+        s.setStageRates(oversampledRate);
+    for (UlvrenSideState& s : sides)
+        s.designFilters(choice.designRate);
+}
+
+struct Ulvren::Engine : amp::EngineDefaults {
+    Ulvren& preamp;
+    // Knobs other than Mix PLS, Drive and Volume are taken once per block.
+    ChainBlockValues values;
+
+    int oversamplingFactor() const { return preamp.oversamplingFactor; }
+    double oversampledPeriod() const { return preamp.oversampledPeriod; }
+    bool stereo() const { return loadRelaxed(preamp.stereo) != 0; }
+    void stage1Pair(double& a, double& b)
+    {
+        a *= kStage1Gain;
+        b *= kStage1Gain;
+    }
+    void model(UlvrenSideState& side, double& p, double& q)
+    {
+        // The channel, boost, Mix PLS and drive act from the next pair after a write.
+        const PreampControls controls = {loadRelaxed(preamp.channel), loadRelaxed(preamp.boost),
+                                         static_cast<double>(loadRelaxed(preamp.liveValues[kParamMix])),
+                                         loadRelaxed(preamp.driveGainValue)};
+        p = treatSample(side, p, values, controls, preamp.oversampledRate);
+        q = treatSample(side, q, values, controls, preamp.oversampledRate);
+    }
+    double output(float y) const { return static_cast<double>(loadRelaxed(preamp.liveValues[kParamVolume])) * y; }
+    void resetSide(UlvrenSideState& side)
+    {
+        side.restart(&side == &preamp.sides[kSideB] ? kSideB : kSideA,
+                     static_cast<double>(preamp.oversamplingFactor) * preamp.sampleRate, preamp.stageRate);
+    }
+};
+
+void Ulvren::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    if (sampleFrames <= 0)
+        return;
+    auto knob = [this](VstInt32 index) { return static_cast<double>(loadRelaxed(liveValues[index])); };
+    const double contour = knob(kParamContour);
+    Engine engine{{},
+                  *this,
+                  {knob(kParamInput), knob(kParamLow), knob(kParamMid), knob(kParamHigh), contour,
+                   contourGain(contour)}};
+    amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
+}
+
+bool Ulvren::getEffectName(char* name)
+{
+    vst_strncpy(name, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool Ulvren::getVendorString(char* text) { return copyVendorString(text); }
+
+bool Ulvren::getProductString(char* text)
+{
+    vst_strncpy(text, kEffectName, kVstMaxProductStrLen);
+    return true;
+}
+
+VstInt32 Ulvren::getVendorVersion() { return kVendorVersion; }
+
+} // namespace ulvren

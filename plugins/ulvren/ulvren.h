@@ -1,0 +1,88 @@
+// The Ulvren two-channel preamplifier: a parallel channel of two stages blended by Mix PLS,
+// and a serial channel of three stages with KVT Boost, each channel with its own knob
+// memory, run at 2, 4 or 8 times the host rate.
+#pragma once
+
+#include "audioeffect.h"
+#include "preamp_chain.h"
+#include "ulvren_identity.h"
+#include "ulvren_parameters.h"
+#include "ulvren_program_record.h"
+#include "ulvren_side_state.h"
+
+namespace ulvren {
+
+class Ulvren : public AudioEffectX {
+public:
+    explicit Ulvren(audioMasterCallback audioMaster);
+
+    // Chooses the oversampling factor and designs every rate-dependent block of both sides.
+    // Takes the change lock: never runs while a block is being processed.
+    void setSampleRate(float newRate) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+    // Stores a value, applies the channel memories, then updates the editor. Any thread.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+
+    void setProgram(VstInt32 index) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Hands out a pointer into the live program array: nothing is copied.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override;
+
+    int getOversamplingFactor() const { return oversamplingFactor; }
+    double getOversampledRate() const { return oversampledRate; }
+    double getDriveGain() const { return loadRelaxed(driveGainValue); }
+    Channel activeChannel() const { return loadRelaxed(channel) == 1 ? kSerialChannel : kParallelChannel; }
+    // Read-only views for tests and the editor.
+    const UlvrenProgramRecord& program(int index) const { return programs[index]; }
+    const UlvrenChannelMemory& workingMemory(Channel c) const { return memories[c]; }
+    const UlvrenSideState& side(Side s) const { return sides[s]; }
+
+private:
+    void initPrograms();
+    void recallMemory(Channel c);
+    // Stores x in the record slot and the live value of a parameter.
+    void storeValue(VstInt32 index, float x);
+    // Stores a knob in the live value, the record and the active channel's memory (record
+    // and working copy alike).
+    void storeKnob(VstInt32 index, float x);
+    void updateEditor(VstInt32 index, float value);
+
+    // The Ulvren's side of the shared frame: block copies of the knobs, the pair treatment
+    // on each oversampled pair and the output gain.
+    struct Engine;
+
+    UlvrenProgramRecord programs[kProgramCount] = {};
+    // Written by setParameter on any thread, read by the audio block: relaxed atomics.
+    float liveValues[kParamCount] = {};
+    UlvrenChannelMemory memories[2] = {};
+    int channel = 0;
+    int stereo = 0;
+    int highQuality = 0;
+    int boost = 0;
+
+    // Written only under the change lock, so the audio block reads them plainly.
+    int oversamplingFactor = 0;
+    double oversampledRate = 0.0;
+    double oversampledPeriod = 0.0;
+    // The rate the triode stages last got their coefficients for.
+    double stageRate = 0.0;
+
+    double driveGainValue = 0.0;
+
+    UlvrenSideState sides[2] = {};
+};
+
+} // namespace ulvren

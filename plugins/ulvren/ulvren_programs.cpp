@@ -1,0 +1,76 @@
+// Programs and chunks. The chunk is the raw program record or the raw bank of ten, so the
+// program array itself is the chunk memory.
+#include "ulvren.h"
+#include "program_bank.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace ulvren {
+
+namespace {
+
+constexpr const char* kDefaultProgramName = "Init";
+constexpr float kDefaultKnob = 0.5f;
+constexpr double kDefaultMemoryField = 0.5;
+
+} // namespace
+
+void writeDefaultProgram(UlvrenProgramRecord& record)
+{
+    // Zero first, so no stored chunk carries bytes that nothing wrote.
+    std::memset(&record, 0, sizeof(record));
+    std::strcpy(record.name, kDefaultProgramName);
+    for (VstInt32 index :
+         {kParamInput, kParamDrive, kParamMix, kParamLow, kParamMid, kParamHigh, kParamContour, kParamVolume})
+        record.values[index] = kDefaultKnob;
+    for (UlvrenChannelMemory& m : record.memory)
+        for (double& field : m.field)
+            field = kDefaultMemoryField;
+}
+
+void Ulvren::initPrograms()
+{
+    for (UlvrenProgramRecord& record : programs)
+        writeDefaultProgram(record);
+}
+
+void Ulvren::setProgram(VstInt32 index)
+{
+    if (index < 0 || index >= kProgramCount)
+        return;
+    ChangeGuard guard(changeLock());
+    curProgram = index;
+    for (int c = 0; c < 2; ++c)
+        memories[c] = programs[index].memory[c];
+    // Only these five values are applied as they stand: the knobs come from the memory that
+    // the Channel write recalls, which also writes them back over the record's knob slots.
+    // The values are read one by one because each write may change the record.
+    for (VstInt32 applied : {kParamChannel, kParamMix, kParamStereo, kParamHighQuality, kParamBoost})
+        setParameter(applied, programs[index].values[applied]);
+}
+
+VstInt32 Ulvren::getChunk(void** data, bool isPreset)
+{
+    return program_bank::getChunk(programs, curProgram, data, isPreset);
+}
+
+VstInt32 Ulvren::setChunk(void* data, VstInt32 byteSize, bool isPreset)
+{
+    ChangeGuard guard(changeLock());
+    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
+        return 0;
+    setProgram(curProgram);
+    return 1;
+}
+
+void Ulvren::setProgramName(char* name) { program_bank::storeName(programs[curProgram].name, name); }
+
+void Ulvren::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
+
+bool Ulvren::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
+{
+    return program_bank::readIndexedName(programs, index, text);
+}
+
+} // namespace ulvren
