@@ -314,57 +314,50 @@ private:
             inverseLanes<P>(in, out, direction == Direction::inverseScaled);
     }
 
-    // The general stages from h = 8 on, two to a pass while two remain.
+    // The general stages from h = 8 on.
     static constexpr int kGeneralLaneStages = Log2 - 4;
-    static constexpr int kGeneralLanePasses = kGeneralLaneStages / 2 + kGeneralLaneStages % 2;
 
+    // The fused first pass writes f; the general passes then run in place on it.
     template <typename P> void forwardLanes(const double* x, double* f)
     {
-        // The fused first pass, then the general passes; the last must land in f.
-        constexpr int passes = 1 + kGeneralLanePasses;
-        double* d = (passes % 2 == 1) ? f : buffer.data;
-        double* other = (d == f) ? buffer.data : f;
-        P::template first<kSize>(bitReverse.data, stageCos.data, stageSin.data, x, d);
-        forwardFrom<P, 8>(d, other);
+        P::template first<kSize>(bitReverse.data, stageCos.data, stageSin.data, x, f);
+        forwardFrom<P, 8>(f);
     }
 
-    // The general forward stages from h on, the previous pass's result in d.
-    template <typename P, int h> void forwardFrom(double* d, double* other)
+    // The general forward stages from h on.
+    template <typename P, int h> void forwardFrom(double* f)
     {
         if constexpr (2 * h <= kQuarter) {
-            P::template forwardPair<kSize, h>(d, other, stageCos.data, stageSin.data);
-            forwardFrom<P, 4 * h>(other, d);
+            P::template forwardPair<kSize, h>(f, f, stageCos.data, stageSin.data);
+            forwardFrom<P, 4 * h>(f);
         } else if constexpr (h <= kQuarter) {
-            P::template forward<kSize, h>(d, other, stageCos.data, stageSin.data);
+            P::template forward<kSize, h>(f, f, stageCos.data, stageSin.data);
         }
     }
 
+    // The first general pass reads f into the work array, the others run in place there, and
+    // the fused last pass scatters it into x.
     template <typename P> void inverseLanes(const double* f, double* x, bool scaled)
     {
-        // The fused last pass reads the work array, so the last general pass writes it.
-        double* d = (kGeneralLanePasses % 2 == 1) ? buffer.data : x;
-        double* other = (d == x) ? buffer.data : x;
-        const double* s = f;
+        double* w = buffer.data;
         if constexpr (kGeneralLaneStages % 2 == 1) {
-            P::template inverse<kSize, kQuarter>(s, d, stageCos.data, stageSin.data);
-            s = d;
-            std::swap(d, other);
+            P::template inverse<kSize, kQuarter>(f, w, stageCos.data, stageSin.data);
+            inverseFrom<P, kQuarter / 2>(w, w);
+        } else {
+            inverseFrom<P, kQuarter>(f, w);
         }
-        s = inverseFrom<P, (kGeneralLaneStages % 2 == 1) ? kQuarter / 2 : kQuarter>(s, d, other);
         if (scaled)
-            P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0 / kSize);
+            P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0 / kSize);
         else
-            P::template last<kSize, false>(bitReverse.data, stageCos.data, stageSin.data, s, x, 1.0);
+            P::template last<kSize, false>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0);
     }
 
-    // The inverse stage pairs (h, h/2) down to h/2 = 8; returns where the last one wrote.
-    template <typename P, int h> const double* inverseFrom(const double* s, double* d, double* other)
+    // The inverse stage pairs (h, h/2) down to h/2 = 8, the first from s into w.
+    template <typename P, int h> void inverseFrom(const double* s, double* w)
     {
         if constexpr (h >= 16) {
-            P::template inversePair<kSize, h / 2>(s, d, stageCos.data, stageSin.data);
-            return inverseFrom<P, h / 4>(d, other, d);
-        } else {
-            return s;
+            P::template inversePair<kSize, h / 2>(s, w, stageCos.data, stageSin.data);
+            inverseFrom<P, h / 4>(w, w);
         }
     }
 #endif
