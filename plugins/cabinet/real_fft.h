@@ -10,10 +10,11 @@
 // constant, so the stage loops unroll and vectorise. No allocation after construction, no
 // sine or cosine during a transform.
 //
-// Where vector units exist the stages run several butterflies per instruction and the two
-// smallest stages run fused with the bit-reversed gather or scatter; every butterfly keeps
-// its arithmetic, so the result is bit for bit that of the plain stage-by-stage path, which
-// stays as the reference (and as the only path of builds without SSE2).
+// Where vector units exist (SSE2, and AVX2 chosen at run time) the stages run several
+// butterflies per instruction, the three smallest run fused with the bit-reversed gather or
+// scatter, and the others run two to a pass, in place; every butterfly keeps its arithmetic,
+// so the result is bit for bit that of the plain stage-by-stage path, which stays as the
+// reference (and as the only path of builds without SSE2, such as the x87 one).
 #pragma once
 
 #include "real_fft_lanes.h"
@@ -154,7 +155,7 @@ public:
         lastInverseStage(d, x);
     }
 
-    // Runs the general stages four lanes wide where the processor can (the default) or two
+    // Runs the vector passes four lanes wide where the processor can (the default) or two
     // lanes wide; true when four are in use. The results are the same bits either way.
     bool useWideLanes(bool wide)
     {
