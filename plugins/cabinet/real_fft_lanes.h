@@ -118,7 +118,12 @@ using Wide = Avx2Lanes;
 } // namespace avx2_stages
 #pragma GCC pop_options
 
-inline bool haveAvx2() { return __builtin_cpu_supports("avx2"); }
+// Safe from static constructors too: the processor is asked here, not by the runtime's own.
+inline bool haveAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 #endif
 
 } // namespace drelk
