@@ -71,10 +71,19 @@ void referenceFft(std::vector<std::complex<double>>& a, bool inverse)
     }
 }
 
-// Reference selects the plain one-butterfly-at-a-time path, the "before" of the same run.
+// Reference selects the plain one-butterfly-at-a-time path, the "before" of the same run;
+// the vector path's rows take the lane count to use (4 falls back to 2 where the processor
+// has no AVX2).
+template <typename Fft, bool Reference> void useLanes(Fft& fft, benchmark::State& state)
+{
+    if (!Reference && !fft.useWideLanes(state.range(0) == 4) && state.range(0) == 4)
+        state.SetLabel("two lanes only");
+}
+
 template <typename Fft, bool Reference> void BM_RealFftForward(benchmark::State& state)
 {
     Fft fft;
+    useLanes<Fft, Reference>(fft, state);
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size());
     for (auto _ : state) {
@@ -99,6 +108,7 @@ template <typename Fft, bool Reference> void inverseScaled(Fft& fft, const doubl
 template <typename Fft, bool Reference> void BM_RealFftRoundTrip(benchmark::State& state)
 {
     Fft fft;
+    useLanes<Fft, Reference>(fft, state);
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size()), y(x.size());
     for (auto _ : state) {
@@ -114,6 +124,7 @@ template <typename Fft, bool Reference> void BM_RealFftRoundTrip(benchmark::Stat
 template <typename Fft, bool Reference> void BM_RealFftInverse(benchmark::State& state)
 {
     Fft fft;
+    useLanes<Fft, Reference>(fft, state);
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size()), y(x.size());
     fft.forward(x.data(), f.data());
@@ -212,16 +223,16 @@ template <typename Real> void BM_Fftw(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, true);
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, false);
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, false);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
 BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, true);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, false);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, false);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, true);
-BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false);
-BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
 #ifdef MIROX_BENCH_FFTW
 BENCHMARK_TEMPLATE(BM_Fftw, double)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});
 BENCHMARK_TEMPLATE(BM_Fftw, float)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});
