@@ -26,19 +26,6 @@ using BlockLanes = Sse2Lanes;
 using BlockLanes = ScalarLane;
 #endif
 
-// Bins from..h-1 of the packed product p = ir x, L::kWidth at a time; returns where it stopped.
-template <typename L>
-int multiplySpectra(int from, int h, const double* __restrict ir, const double* __restrict x, double* __restrict p)
-{
-    for (; from + L::kWidth <= h; from += L::kWidth) {
-        const auto ire = L::load(ir + from), iim = L::load(ir + h + from);
-        const auto xre = L::load(x + from), xim = L::load(x + h + from);
-        L::store(p + from, L::sub(L::mul(ire, xre), L::mul(iim, xim)));
-        L::store(p + h + from, L::add(L::mul(xim, ire), L::mul(iim, xre)));
-    }
-    return from;
-}
-
 // One step of every slot's smoothing toward its target, reckoned in double and kept as float,
 // two slots at a time where SSE2 exists (the conversions and the arithmetic are the scalar
 // ones, lane by lane).
@@ -242,7 +229,6 @@ void Drelk::blockStep()
     if (!anyEnabled)
         return;
     const int n = fftSize;
-    const int h = halfSize;
     const int k = blockSize;
     if (leftUsed)
         fftAudio->forward(n, inputBlockLeft, inputSpectrumLeft);
@@ -256,9 +242,7 @@ void Drelk::blockStep()
         const double* __restrict x = inputCode[s] == 1 ? inputSpectrumLeft : inputSpectrumRight;
         const double* __restrict ir = irSpectrum[s];
         double* __restrict p = slotProduct[s];
-        p[0] = ir[0] * x[0];
-        p[h] = ir[h] * x[h];
-        multiplySpectra<ScalarLane>(multiplySpectra<BlockLanes>(1, h, ir, x, p), h, ir, x, p);
+        fftAudio->multiply(n, ir, x, p);
         double* __restrict convolved = slotConvolved[s];
         fftAudio->inverseScaled(n, p, convolved);
 

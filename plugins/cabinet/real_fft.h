@@ -116,6 +116,36 @@ public:
     // inverse followed by rescale, in one pass less.
     void inverseScaled(const double* f, double* x) { run(Direction::inverseScaled, f, x); }
 
+    // The product of two spectra in the packed layout, p = a b (the ordinary complex product
+    // of each bin); p must be a third array.
+    void multiply(const double* a, const double* b, double* p) const
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                avx2_stages::Passes::multiply<kSize>(a, b, p);
+                return;
+            }
+#endif
+            sse2_stages::Passes::multiply<kSize>(a, b, p);
+            return;
+        }
+#endif
+        multiplyReference(a, b, p);
+    }
+
+    void multiplyReference(const double* __restrict a, const double* __restrict b, double* __restrict p) const
+    {
+        constexpr int h = kSize / 2;
+        p[0] = a[0] * b[0];
+        p[h] = a[h] * b[h];
+        for (int i = 1; i < h; ++i) {
+            p[i] = a[i] * b[i] - a[h + i] * b[h + i];
+            p[h + i] = b[h + i] * a[i] + a[h + i] * b[i];
+        }
+    }
+
     void rescale(double* x) const
     {
         constexpr double scale = 1.0 / kSize;
@@ -394,6 +424,13 @@ struct RealFftPair {
             long4096.forward(x, f);
         else
             short2048.forward(x, f);
+    }
+    void multiply(int n, const double* a, const double* b, double* p) const
+    {
+        if (n == kLongFftSize)
+            long4096.multiply(a, b, p);
+        else
+            short2048.multiply(a, b, p);
     }
     // Inverse followed by the 1/N scaling.
     void inverseScaled(int n, const double* f, double* x)

@@ -149,7 +149,8 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
 }
 
 // The transform as built (vector lanes where the machine has them) against the plain
-// one-butterfly-at-a-time path: forward, inverse and scaled inverse, bit for bit.
+// one-butterfly-at-a-time path: forward, inverse, scaled inverse and the packed product,
+// bit for bit.
 template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
 {
     Fft fft;
@@ -166,6 +167,12 @@ template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
         fft.inverseScaled(f.data(), z.data());
         fft.rescale(yRef.data());
         ASSERT_TRUE(sameBits(z, yRef)) << "scaled inverse, size " << n;
+        // The packed product, with a second spectrum of its own.
+        const auto other = awkwardBlock(Fft::kSize, seed + 1);
+        std::vector<double> p(n), pRef(n);
+        fft.multiply(f.data(), other.data(), p.data());
+        fft.multiplyReference(f.data(), other.data(), pRef.data());
+        ASSERT_TRUE(sameBits(p, pRef)) << "product, size " << n;
     }
 }
 
