@@ -1,5 +1,6 @@
 // The cabinet's fixed-length real transforms against plain references: a direct DFT of the
-// same packed layout and a textbook recursive-free complex radix-2 FFT of the real block.
+// same packed layout and a textbook recursive-free complex radix-2 FFT of the real block;
+// and, where FFTW is installed, its real transforms of the same lengths in the same run.
 #include "real_fft.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,10 @@
 #include <complex>
 #include <random>
 #include <vector>
+
+#ifdef MIROX_BENCH_FFTW
+#include <fftw3.h>
+#endif
 
 namespace {
 
@@ -66,26 +71,65 @@ void referenceFft(std::vector<std::complex<double>>& a, bool inverse)
     }
 }
 
-template <typename Fft> void BM_RealFftForward(benchmark::State& state)
+// Reference selects the plain one-butterfly-at-a-time path, the "before" of the same run;
+// the vector path's rows take the lane count to use (4 falls back to 2 where the processor
+// has no AVX2).
+template <typename Fft, bool Reference> void useLanes(Fft& fft, benchmark::State& state)
+{
+    if (!Reference && !fft.useWideLanes(state.range(0) == 4) && state.range(0) == 4)
+        state.SetLabel("two lanes only");
+}
+
+template <typename Fft, bool Reference> void BM_RealFftForward(benchmark::State& state)
 {
     Fft fft;
+    useLanes<Fft, Reference>(fft, state);
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size());
     for (auto _ : state) {
-        fft.forward(x.data(), f.data());
+        if (Reference)
+            fft.forwardReference(x.data(), f.data());
+        else
+            fft.forward(x.data(), f.data());
         benchmark::DoNotOptimize(f.data());
     }
 }
 
-template <typename Fft> void BM_RealFftInverse(benchmark::State& state)
+template <typename Fft, bool Reference> void inverseScaled(Fft& fft, const double* f, double* y)
+{
+    if (Reference) {
+        fft.inverseReference(f, y);
+        fft.rescale(y);
+    } else {
+        fft.inverseScaled(f, y);
+    }
+}
+
+template <typename Fft, bool Reference> void BM_RealFftRoundTrip(benchmark::State& state)
 {
     Fft fft;
+    useLanes<Fft, Reference>(fft, state);
+    const auto x = signal(Fft::kSize);
+    std::vector<double> f(x.size()), y(x.size());
+    for (auto _ : state) {
+        if (Reference)
+            fft.forwardReference(x.data(), f.data());
+        else
+            fft.forward(x.data(), f.data());
+        inverseScaled<Fft, Reference>(fft, f.data(), y.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+template <typename Fft, bool Reference> void BM_RealFftInverse(benchmark::State& state)
+{
+    Fft fft;
+    useLanes<Fft, Reference>(fft, state);
     const auto x = signal(Fft::kSize);
     std::vector<double> f(x.size()), y(x.size());
     fft.forward(x.data(), f.data());
     for (auto _ : state) {
-        fft.inverse(f.data(), y.data());
-        fft.rescale(y.data());
+        inverseScaled<Fft, Reference>(fft, f.data(), y.data());
         benchmark::DoNotOptimize(y.data());
     }
 }
@@ -119,11 +163,79 @@ void BM_ReferenceDft(benchmark::State& state)
     }
 }
 
+#ifdef MIROX_BENCH_FFTW
+// FFTW's real transforms with measured plans. Direction 0 forward, 1 inverse (on a kept
+// spectrum, so the plan must preserve its input), 2 a round trip with the default plans.
+template <typename Real> struct Fftw;
+template <> struct Fftw<double> {
+    using Complex = fftw_complex;
+    using Plan = fftw_plan;
+    static void* alloc(size_t bytes) { return fftw_malloc(bytes); }
+    static void release(void* p) { fftw_free(p); }
+    static Plan forward(int n, double* x, Complex* f, unsigned flags) { return fftw_plan_dft_r2c_1d(n, x, f, flags); }
+    static Plan inverse(int n, Complex* f, double* x, unsigned flags) { return fftw_plan_dft_c2r_1d(n, f, x, flags); }
+    static void run(Plan p) { fftw_execute(p); }
+    static void destroy(Plan p) { fftw_destroy_plan(p); }
+};
+template <> struct Fftw<float> {
+    using Complex = fftwf_complex;
+    using Plan = fftwf_plan;
+    static void* alloc(size_t bytes) { return fftwf_malloc(bytes); }
+    static void release(void* p) { fftwf_free(p); }
+    static Plan forward(int n, float* x, Complex* f, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, x, f, flags); }
+    static Plan inverse(int n, Complex* f, float* x, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, f, x, flags); }
+    static void run(Plan p) { fftwf_execute(p); }
+    static void destroy(Plan p) { fftwf_destroy_plan(p); }
+};
+
+template <typename Real> void BM_Fftw(benchmark::State& state)
+{
+    using F = Fftw<Real>;
+    const int n = int(state.range(0));
+    const int direction = int(state.range(1));
+    Real* x = static_cast<Real*>(F::alloc(sizeof(Real) * size_t(n)));
+    Real* y = static_cast<Real*>(F::alloc(sizeof(Real) * size_t(n)));
+    auto* f = static_cast<typename F::Complex*>(F::alloc(sizeof(typename F::Complex) * size_t(n / 2 + 1)));
+    const unsigned inverseFlags = FFTW_MEASURE | (direction == 1 ? FFTW_PRESERVE_INPUT : 0u);
+    auto forward = F::forward(n, x, f, FFTW_MEASURE);
+    auto inverse = F::inverse(n, f, y, inverseFlags);
+    const auto source = signal(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = Real(source[size_t(i)]);
+    F::run(forward);
+    for (auto _ : state) {
+        if (direction != 1)
+            F::run(forward);
+        if (direction != 0)
+            F::run(inverse);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(f);
+    }
+    F::destroy(inverse);
+    F::destroy(forward);
+    F::release(f);
+    F::release(y);
+    F::release(x);
+}
+#endif
+
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048);
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, true);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, true);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, true);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, true);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, true);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, true);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+#ifdef MIROX_BENCH_FFTW
+BENCHMARK_TEMPLATE(BM_Fftw, double)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});
+BENCHMARK_TEMPLATE(BM_Fftw, float)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});
+#endif
 BENCHMARK(BM_ReferenceFft)->Args({2048, 0})->Args({4096, 0})->Args({2048, 1})->Args({4096, 1});
 BENCHMARK(BM_ReferenceDft)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);

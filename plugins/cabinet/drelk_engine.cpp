@@ -20,6 +20,41 @@ constexpr int kBlockSizes[4] = {64, 128, 256, 512};
 
 void zero(double* buffer, int count) { std::memset(buffer, 0, sizeof(double) * size_t(count)); }
 
+#ifdef DRELK_FFT_LANES
+using BlockLanes = Sse2Lanes;
+#else
+using BlockLanes = ScalarLane;
+#endif
+
+// One step of every slot's smoothing toward its target, reckoned in double and kept as float,
+// two slots at a time where SSE2 exists (the conversions and the arithmetic are the scalar
+// ones, lane by lane).
+void smoothTowards(float* value, const double* target)
+{
+    static_assert(kNumSlots % 2 == 0, "slots go in pairs");
+#ifdef DRELK_FFT_LANES
+    const __m128d keep = _mm_set1_pd(kSmoothingKeep), take = _mm_set1_pd(kSmoothingTake);
+    for (int s = 0; s < kNumSlots; s += 2) {
+        auto* pair = reinterpret_cast<__m128i*>(value + s);
+        const __m128d v = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(pair)));
+        const __m128d next = _mm_add_pd(_mm_mul_pd(keep, v), _mm_mul_pd(take, _mm_loadu_pd(target + s)));
+        _mm_storel_epi64(pair, _mm_castps_si128(_mm_cvtpd_ps(next)));
+    }
+#else
+    for (int s = 0; s < kNumSlots; ++s)
+        value[s] = float(kSmoothingKeep * value[s] + kSmoothingTake * target[s]);
+#endif
+}
+
+// The new tail: tail[i - k] = convolved[i] + tail[i] for i = from..n-1. Reads run k ahead of
+// the writes, so a vector narrower than k never reads what it has just written.
+template <typename L> int addTail(int from, int n, int k, const double* __restrict convolved, double* tail)
+{
+    for (; from + L::kWidth <= n; from += L::kWidth)
+        L::store(tail + from - k, L::add(L::load(convolved + from), L::load(tail + from)));
+    return from;
+}
+
 int blockSizeFor(float latency)
 {
     if (latency < 0.25f)
@@ -148,11 +183,9 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
     const int k = blockSize;
 
     for (int i = 0; i < sampleFrames; ++i) {
-        for (int s = 0; s < kNumSlots; ++s) {
-            smoothedVolume[s] = float(kSmoothingKeep * smoothedVolume[s] + kSmoothingTake * volume[s]);
-            smoothedHighpass[s] = float(kSmoothingKeep * smoothedHighpass[s] + kSmoothingTake * highpassTarget[s]);
-            smoothedLowpass[s] = float(kSmoothingKeep * smoothedLowpass[s] + kSmoothingTake * lowpassTarget[s]);
-        }
+        smoothTowards(smoothedVolume, volume);
+        smoothTowards(smoothedHighpass, highpassTarget);
+        smoothTowards(smoothedLowpass, lowpassTarget);
         const float xLeft = inLeft[i];
         const float xRight = inRight[i];
         if (!on) {
@@ -196,7 +229,6 @@ void Drelk::blockStep()
     if (!anyEnabled)
         return;
     const int n = fftSize;
-    const int h = halfSize;
     const int k = blockSize;
     if (leftUsed)
         fftAudio->forward(n, inputBlockLeft, inputSpectrumLeft);
@@ -210,12 +242,7 @@ void Drelk::blockStep()
         const double* __restrict x = inputCode[s] == 1 ? inputSpectrumLeft : inputSpectrumRight;
         const double* __restrict ir = irSpectrum[s];
         double* __restrict p = slotProduct[s];
-        p[0] = ir[0] * x[0];
-        p[h] = ir[h] * x[h];
-        for (int b = 1; b < h; ++b) {
-            p[b] = ir[b] * x[b] - ir[h + b] * x[h + b];
-            p[h + b] = x[h + b] * ir[b] + ir[h + b] * x[b];
-        }
+        fftAudio->multiply(n, ir, x, p);
         double* __restrict convolved = slotConvolved[s];
         fftAudio->inverseScaled(n, p, convolved);
 
@@ -233,8 +260,7 @@ void Drelk::blockStep()
                 processHighpass(highCut, kSlotFilterQ, rate, highpassFilters[s], sample);
             out[i] = sample;
         }
-        for (int i = k; i < n; ++i)
-            tail[i - k] = convolved[i] + tail[i];
+        addTail<ScalarLane>(addTail<BlockLanes>(k, n, k, convolved, tail), n, k, convolved, tail);
     }
 }
 

@@ -9,7 +9,15 @@
 // Each length is its own instantiation: every table size and loop bound is a compile-time
 // constant, so the stage loops unroll and vectorise. No allocation after construction, no
 // sine or cosine during a transform.
+//
+// Where vector units exist (SSE2, and AVX2 chosen at run time) the stages run several
+// butterflies per instruction, the three smallest run fused with the bit-reversed gather or
+// scatter, and the others run two to a pass, in place; every butterfly keeps its arithmetic,
+// so the result is bit for bit that of the plain stage-by-stage path, which stays as the
+// reference (and as the only path of builds without SSE2, such as the x87 one).
 #pragma once
+
+#include "real_fft_lanes.h"
 
 #include <cmath>
 #include <cstddef>
@@ -44,7 +52,6 @@ template <typename T> struct FftArray {
     const T& operator[](int i) const { return data[i]; }
 };
 
-constexpr double kHalfSqrt2 = 0.7071067811865476;
 constexpr double kPi = 3.14159265358979323846;
 
 template <int Log2> class RealFft {
@@ -52,6 +59,8 @@ public:
     static constexpr int kSize = 1 << Log2;
     static constexpr int kQuarter = kSize / 4;
     static_assert(Log2 >= 3, "the two fixed stages need at least 8 points");
+    // The fused passes give each of up to four lanes a 16-point group of its own.
+    static constexpr bool kLanePasses = Log2 >= 6;
 
     RealFft()
     {
@@ -83,6 +92,7 @@ public:
                 stageSin[h + i] = cosine[(h - i) * t];
             }
         }
+        useWideLanes(true);
     }
 
     ~RealFft()
@@ -98,7 +108,53 @@ public:
     RealFft& operator=(const RealFft&) = delete;
 
     // x, f and the instance's work array must be three different arrays; x is not changed.
-    void forward(const double* x, double* f)
+    void forward(const double* x, double* f) { run(Direction::forward, x, f); }
+
+    // Unscaled: inverse(forward(x)) is N x. f is not changed.
+    void inverse(const double* f, double* x) { run(Direction::inverse, f, x); }
+
+    // inverse followed by rescale, in one pass less.
+    void inverseScaled(const double* f, double* x) { run(Direction::inverseScaled, f, x); }
+
+    // The product of two spectra in the packed layout, p = a b (the ordinary complex product
+    // of each bin); p must be a third array.
+    void multiply(const double* a, const double* b, double* p) const
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                avx2_stages::Passes::multiply<kSize>(a, b, p);
+                return;
+            }
+#endif
+            sse2_stages::Passes::multiply<kSize>(a, b, p);
+            return;
+        }
+#endif
+        multiplyReference(a, b, p);
+    }
+
+    void multiplyReference(const double* __restrict a, const double* __restrict b, double* __restrict p) const
+    {
+        constexpr int h = kSize / 2;
+        p[0] = a[0] * b[0];
+        p[h] = a[h] * b[h];
+        for (int i = 1; i < h; ++i) {
+            p[i] = a[i] * b[i] - a[h + i] * b[h + i];
+            p[h + i] = b[h + i] * a[i] + a[h + i] * b[i];
+        }
+    }
+
+    void rescale(double* x) const
+    {
+        constexpr double scale = 1.0 / kSize;
+        for (int i = 0; i < kSize; ++i)
+            x[i] *= scale;
+    }
+
+    // The plain path: one butterfly at a time, stage by stage.
+    void forwardReference(const double* x, double* f)
     {
         constexpr int stages = Log2 - 1;
         double* d = (stages % 2 == 1) ? f : buffer.data;
@@ -113,8 +169,7 @@ public:
         }
     }
 
-    // Unscaled: inverse(forward(x)) is N x. f is not changed.
-    void inverse(const double* f, double* x)
+    void inverseReference(const double* f, double* x)
     {
         constexpr int generalStages = Log2 - 3;
         // The last stage scatters into x, so the one before it must write the work array.
@@ -130,11 +185,17 @@ public:
         lastInverseStage(d, x);
     }
 
-    void rescale(double* x) const
+    // Runs the vector passes four lanes wide where the processor can (the default) or two
+    // lanes wide; true when four are in use. The results are the same bits either way.
+    bool useWideLanes(bool wide)
     {
-        constexpr double scale = 1.0 / kSize;
-        for (int i = 0; i < kSize; ++i)
-            x[i] *= scale;
+#ifdef DRELK_FFT_AVX2
+        fourLanes = wide && haveAvx2();
+        return fourLanes;
+#else
+        (void)wide;
+        return false;
+#endif
     }
 
     const FftArray<int>& bitReverseTable() const { return bitReverse; }
@@ -250,11 +311,97 @@ private:
         }
     }
 
+    enum class Direction { forward, inverse, inverseScaled };
+
+    void run(Direction direction, const double* in, double* out)
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                runLanes<avx2_stages::Passes>(direction, in, out);
+                return;
+            }
+#endif
+            runLanes<sse2_stages::Passes>(direction, in, out);
+            return;
+        }
+#endif
+        if (direction == Direction::forward) {
+            forwardReference(in, out);
+        } else {
+            inverseReference(in, out);
+            if (direction == Direction::inverseScaled)
+                rescale(out);
+        }
+    }
+
+#ifdef DRELK_FFT_LANES
+    template <typename P> void runLanes(Direction direction, const double* in, double* out)
+    {
+        if (direction == Direction::forward)
+            forwardLanes<P>(in, out);
+        else
+            inverseLanes<P>(in, out, direction == Direction::inverseScaled);
+    }
+
+    // The general stages from h = 8 on.
+    static constexpr int kGeneralLaneStages = Log2 - 4;
+
+    // The fused first pass writes f; the general passes then run in place on it.
+    template <typename P> void forwardLanes(const double* x, double* f)
+    {
+        P::template first<kSize>(bitReverse.data, stageCos.data, stageSin.data, x, f);
+        forwardFrom<P, 8>(f);
+    }
+
+    // The general forward stages from h on.
+    template <typename P, int h> void forwardFrom(double* f)
+    {
+        if constexpr (2 * h <= kQuarter) {
+            P::template forwardPair<kSize, h>(f, f, stageCos.data, stageSin.data);
+            forwardFrom<P, 4 * h>(f);
+        } else if constexpr (h <= kQuarter) {
+            P::template forward<kSize, h>(f, f, stageCos.data, stageSin.data);
+        }
+    }
+
+    // The first general pass reads f into the work array, the others run in place there, and
+    // the fused last pass scatters it into x.
+    template <typename P> void inverseLanes(const double* f, double* x, bool scaled)
+    {
+        double* w = buffer.data;
+        if constexpr (kGeneralLaneStages % 2 == 1) {
+            P::template inverse<kSize, kQuarter>(f, w, stageCos.data, stageSin.data);
+            inverseFrom<P, kQuarter / 2>(w, w);
+        } else {
+            inverseFrom<P, kQuarter>(f, w);
+        }
+        if (scaled)
+            P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0 / kSize);
+        else
+            P::template last<kSize, false>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0);
+    }
+
+    // The inverse stage pairs (h, h/2) down to h/2 = 8, the first from s into w.
+    template <typename P, int h> void inverseFrom(const double* s, double* w)
+    {
+        if constexpr (h >= 16) {
+            P::template inversePair<kSize, h / 2>(s, w, stageCos.data, stageSin.data);
+            inverseFrom<P, h / 4>(w, w);
+        }
+    }
+#endif
+
     FftArray<double> buffer;
     FftArray<int> bitReverse;
     FftArray<double> cosine;
     FftArray<double> stageCos;
     FftArray<double> stageSin;
+#ifdef DRELK_FFT_AVX2
+    // Four lanes in use; the constructor picks them where the processor runs them.
+    bool fourLanes = false;
+#endif
 };
 
 using RealFft2048 = RealFft<11>;
@@ -278,16 +425,20 @@ struct RealFftPair {
         else
             short2048.forward(x, f);
     }
+    void multiply(int n, const double* a, const double* b, double* p) const
+    {
+        if (n == kLongFftSize)
+            long4096.multiply(a, b, p);
+        else
+            short2048.multiply(a, b, p);
+    }
     // Inverse followed by the 1/N scaling.
     void inverseScaled(int n, const double* f, double* x)
     {
-        if (n == kLongFftSize) {
-            long4096.inverse(f, x);
-            long4096.rescale(x);
-        } else {
-            short2048.inverse(f, x);
-            short2048.rescale(x);
-        }
+        if (n == kLongFftSize)
+            long4096.inverseScaled(f, x);
+        else
+            short2048.inverseScaled(f, x);
     }
 };
 

@@ -9,6 +9,7 @@ packages=(
   xvfb xauth x11-apps imagemagick sox
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   libz-mingw-w64-dev wine64 dpkg-dev
+  libfftw3-dev libzita-convolver-dev
 )
 missing=()
 for p in "${packages[@]}"; do

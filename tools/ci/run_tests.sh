@@ -47,4 +47,7 @@ fi
 
 section "benchmarks (one short pass)"
 "$root"/build/bench/mirox_bench --benchmark_min_time=0.01 >/dev/null
+if [ -x "$root"/build/bench/mirox_cabinet_bench ]; then
+  "$root"/build/bench/mirox_cabinet_bench --benchmark_min_time=0.01 >/dev/null
+fi
 echo "benchmarks ran"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -119,4 +120,74 @@ TEST(RealFft, InverseIsUnscaled)
     fft.inverse(f.data(), y.data());
     EXPECT_NEAR(y[7], 4096.0, 1e-9);
     EXPECT_NEAR(y[8], 0.0, 1e-9);
+}
+
+namespace {
+
+// Inputs that stress the arithmetic's order: noise, signed zeros, values far apart in
+// magnitude, subnormals and a lone spike.
+std::vector<double> awkwardBlock(int n, unsigned seed)
+{
+    auto x = noise(n, seed);
+    std::mt19937 gen(seed + 100);
+    for (int i = 0; i < n; ++i) {
+        switch (gen() % 8) {
+        case 0: x[size_t(i)] = -0.0; break;
+        case 1: x[size_t(i)] *= 1e300; break;
+        case 2: x[size_t(i)] *= 1e-310; break;
+        case 3: x[size_t(i)] = 0.0; break;
+        default: break;
+        }
+    }
+    x[size_t(n / 3)] = 12345.678;
+    return x;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+}
+
+// The transform as built (vector lanes where the machine has them) against the plain
+// one-butterfly-at-a-time path: forward, inverse, scaled inverse and the packed product,
+// bit for bit.
+template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
+{
+    Fft fft;
+    fft.useWideLanes(wide);
+    const size_t n = size_t(Fft::kSize);
+    for (const auto& x : {noise(Fft::kSize, seed), awkwardBlock(Fft::kSize, seed)}) {
+        std::vector<double> f(n), fRef(n), y(n), yRef(n), z(n);
+        fft.forward(x.data(), f.data());
+        fft.forwardReference(x.data(), fRef.data());
+        ASSERT_TRUE(sameBits(f, fRef)) << "forward, size " << n;
+        fft.inverse(f.data(), y.data());
+        fft.inverseReference(fRef.data(), yRef.data());
+        ASSERT_TRUE(sameBits(y, yRef)) << "inverse, size " << n;
+        fft.inverseScaled(f.data(), z.data());
+        fft.rescale(yRef.data());
+        ASSERT_TRUE(sameBits(z, yRef)) << "scaled inverse, size " << n;
+        // The packed product, with a second spectrum of its own.
+        const auto other = awkwardBlock(Fft::kSize, seed + 1);
+        std::vector<double> p(n), pRef(n);
+        fft.multiply(f.data(), other.data(), p.data());
+        fft.multiplyReference(f.data(), other.data(), pRef.data());
+        ASSERT_TRUE(sameBits(p, pRef)) << "product, size " << n;
+    }
+}
+
+} // namespace
+
+TEST(RealFft, EveryPathGivesTheReferenceBits)
+{
+    // Four lanes where the processor has them, then two.
+    for (bool wide : {true, false}) {
+        expectSameBitsAsReference<RealFft<3>>(11, wide);
+        expectSameBitsAsReference<RealFft<4>>(12, wide);
+        expectSameBitsAsReference<RealFft<5>>(13, wide);
+        expectSameBitsAsReference<RealFft<6>>(14, wide);
+        expectSameBitsAsReference<RealFft<7>>(17, wide);
+        expectSameBitsAsReference<RealFft2048>(15, wide);
+        expectSameBitsAsReference<RealFft4096>(16, wide);
+    }
 }

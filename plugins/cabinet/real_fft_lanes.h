@@ -1,0 +1,129 @@
+// Vector lanes for the transform's stages: each lane runs one butterfly with exactly the
+// scalar code's operations in the scalar code's order (no fused multiply-add), so a
+// stage gives the same bits whichever width runs it.
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DRELK_FFT_LANES 1
+#endif
+// Four lanes, chosen at run time, on 64-bit Linux with GCC (whose Windows builds do not keep
+// 32-byte stack alignment, and Clang does not take GCC's target regions).
+#if defined(DRELK_FFT_LANES) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(_WIN32)
+#include <immintrin.h>
+#define DRELK_FFT_AVX2 1
+#endif
+
+namespace drelk {
+
+constexpr double kHalfSqrt2 = 0.7071067811865476;
+
+// One value at a time: the width that finishes a loop no vector divides, and the only one
+// of builds without SSE2.
+struct ScalarLane {
+    using V = double;
+    static constexpr int kWidth = 1;
+    static V load(const double* p) { return *p; }
+    static void store(double* p, V v) { *p = v; }
+    static V add(V a, V b) { return a + b; }
+    static V sub(V a, V b) { return a - b; }
+    static V mul(V a, V b) { return a * b; }
+};
+
+#ifdef DRELK_FFT_LANES
+// Two butterflies side by side. The reversed forms read or write the lanes in descending
+// address order starting from the lowest address p.
+struct Sse2Lanes {
+    using V = __m128d;
+    static constexpr int kWidth = 2;
+    static V load(const double* p) { return _mm_loadu_pd(p); }
+    static V loadReversed(const double* p)
+    {
+        const V v = _mm_loadu_pd(p);
+        return _mm_shuffle_pd(v, v, 1);
+    }
+    static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static void storeReversed(double* p, V v) { _mm_storeu_pd(p, _mm_shuffle_pd(v, v, 1)); }
+    static V add(V a, V b) { return _mm_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V splat(double x) { return _mm_set1_pd(x); }
+    // The fused passes give lane 0 the group at p and lane 1 the group n/2 further on: o[k]
+    // holds point k of each, stored to (or loaded from) the two groups' own addresses.
+    static void storeGroups(double* p, int n, const V* o)
+    {
+        _mm_storeu_pd(p, _mm_unpacklo_pd(o[0], o[1]));
+        _mm_storeu_pd(p + n / 2, _mm_unpackhi_pd(o[0], o[1]));
+    }
+    static void loadGroups(const double* p, int n, V* o)
+    {
+        const V a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + n / 2);
+        o[0] = _mm_unpacklo_pd(a, b);
+        o[1] = _mm_unpackhi_pd(a, b);
+    }
+};
+
+// The general stages with two lanes, in the build's own instruction set.
+namespace sse2_stages {
+using Wide = Sse2Lanes;
+#include "real_fft_stage.inc"
+} // namespace sse2_stages
+#endif
+
+#ifdef DRELK_FFT_AVX2
+// The same stages with four lanes: everything in this region is compiled for AVX2 and only
+// ever called after the processor has been asked. No FMA is enabled, so no product and sum
+// are fused.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+struct Avx2Lanes {
+    using V = __m256d;
+    static constexpr int kWidth = 4;
+    static V load(const double* p) { return _mm256_loadu_pd(p); }
+    static V loadReversed(const double* p) { return _mm256_permute4x64_pd(_mm256_loadu_pd(p), 0x1b); }
+    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+    static void storeReversed(double* p, V v) { _mm256_storeu_pd(p, _mm256_permute4x64_pd(v, 0x1b)); }
+    static V add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V splat(double x) { return _mm256_set1_pd(x); }
+    // Lanes 0..3 hold the groups at p, p + n/2, p + n/4 and p + 3n/4 (the order of the
+    // bit-reversed gather's consecutive addresses); a 4 x 4 transpose each way.
+    static void storeGroups(double* p, int n, const V* o)
+    {
+        const V a = _mm256_unpacklo_pd(o[0], o[1]), b = _mm256_unpackhi_pd(o[0], o[1]);
+        const V c = _mm256_unpacklo_pd(o[2], o[3]), d = _mm256_unpackhi_pd(o[2], o[3]);
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(a, c, 0x20));
+        _mm256_storeu_pd(p + n / 2, _mm256_permute2f128_pd(b, d, 0x20));
+        _mm256_storeu_pd(p + n / 4, _mm256_permute2f128_pd(a, c, 0x31));
+        _mm256_storeu_pd(p + 3 * n / 4, _mm256_permute2f128_pd(b, d, 0x31));
+    }
+    static void loadGroups(const double* p, int n, V* o)
+    {
+        const V r0 = _mm256_loadu_pd(p), r1 = _mm256_loadu_pd(p + n / 2);
+        const V r2 = _mm256_loadu_pd(p + n / 4), r3 = _mm256_loadu_pd(p + 3 * n / 4);
+        const V a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);
+        const V c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
+        o[0] = _mm256_permute2f128_pd(a, c, 0x20);
+        o[1] = _mm256_permute2f128_pd(b, d, 0x20);
+        o[2] = _mm256_permute2f128_pd(a, c, 0x31);
+        o[3] = _mm256_permute2f128_pd(b, d, 0x31);
+    }
+};
+
+namespace avx2_stages {
+using Wide = Avx2Lanes;
+#include "real_fft_stage.inc"
+} // namespace avx2_stages
+#pragma GCC pop_options
+
+// Safe from static constructors too: the processor is asked here, not by the runtime's own.
+inline bool haveAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+} // namespace drelk
