@@ -2,6 +2,7 @@
 #include "drelk.h"
 
 #include "program_bank.h"
+#include "sd_editor.h"
 #include "vendor_string.h"
 
 #include <cmath>
@@ -73,7 +74,8 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
     setProgram(0);
     hostWindow = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
     resume();
-    // The editor object is created here once it exists; until then editor stays null.
+    // Registers itself as the effect's editor; until here every editor call was skipped.
+    attachEditorLink(new SDEditor(this));
 }
 
 Drelk::~Drelk() = default;

@@ -51,6 +51,8 @@ public:
     void loadImpulse(int slot, const char* path);
 
     void attachEditorLink(CabEditorLink* link) { editorLink = link; }
+    // The host's top window as the constructor found it (may belong to another program).
+    HWND topLevelWindow() const { return hostWindow; }
 
     // Read-only views for the editor and the tests.
     const CabProgramRecord& currentRecord() const { return programs[curProgram]; }

@@ -112,7 +112,9 @@ void Drelk::fileListChosen(int s)
     if (!link)
         return;
     CabProgramRecord& r = programs[curProgram];
+    // Without a current entry the list writes no name: the stored one stays.
     char name[kListNameBytes] = {0};
+    copyBounded(name, r.fileName[s], kFileNameBytes);
     int listIndex = r.listIndex[s];
     link->readCabSelection(s + 1, &listIndex, name);
     name[kListNameBytes - 1] = 0;
@@ -139,7 +141,9 @@ void Drelk::stepCab(int s, bool forward)
             link->previousCab(slot + 1, name, listIndex);
         name[kListNameBytes - 1] = 0;
     };
+    // Stepping an empty list writes no name: the stored one stays and is loaded again.
     char name[kListNameBytes] = {0};
+    copyBounded(name, r.fileName[s], kFileNameBytes);
     int listIndex = r.listIndex[s];
     step(s, name, &listIndex);
     if (!takeListEntry(s, name, listIndex))
@@ -147,6 +151,7 @@ void Drelk::stepCab(int s, bool forward)
     if (linkOn[s / 2]) {
         const int p = s ^ 1;
         char partnerName[kListNameBytes] = {0};
+        copyBounded(partnerName, r.fileName[p], kFileNameBytes);
         int partnerIndex = r.listIndex[p];
         step(p, partnerName, &partnerIndex);
         if (storeField(r.fileName[p], partnerName, std::strlen(partnerName)))

@@ -7,10 +7,13 @@
 //                      grabbed into a binary PPM.
 //   --click x,y / --drag x,y,dy   mouse gestures in editor pixels (window mode; dy up > 0).
 //   --param i=v        parameter values set before the editor opens.
+//   --load-bank f / --load-preset f   a chunk loaded before the editor opens (after --param).
+//   --save-bank f / --save-preset f   the chunk saved after the editor closed.
 //   --hold seconds     keeps the window open and idling (for an outside screenshot, xwd).
 // Afterwards it prints what the plug-in told the host: each automated value and the begin
 // and end marks of each gesture, in order.
 #include "commands.h"
+#include "host_session.h"
 #include "plugin_loader.h"
 
 #include <chrono>
@@ -240,6 +243,9 @@ int runEditor(const CommandLine& line)
     }
     if (!applyParameters(*plugin, line))
         return 1;
+    if ((line.has("load-bank") && !loadChunk(*plugin, line.text("load-bank"), false)) ||
+        (line.has("load-preset") && !loadChunk(*plugin, line.text("load-preset"), true)))
+        return 1;
     int status = 1;
     if (line.has("png")) {
         status = runOffscreen(*plugin, line.text("png"));
@@ -253,6 +259,9 @@ int runEditor(const CommandLine& line)
         std::fprintf(stderr, "vsthost: editor needs --png or --window\n");
     }
     printAutomation(*plugin);
+    if ((line.has("save-bank") && !saveChunk(*plugin, line.text("save-bank"), false)) ||
+        (line.has("save-preset") && !saveChunk(*plugin, line.text("save-preset"), true)))
+        return 1;
     return status;
 }
 

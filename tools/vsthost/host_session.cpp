@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,5 +114,55 @@ void printStats(const RunStats& stats)
     if (stats.nonFinite)
         std::printf("non-finite samples: %s\n", std::to_string(stats.nonFinite).c_str());
 }
+
+namespace {
+
+bool readBytes(const std::string& path, std::vector<unsigned char>* bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+bool loadChunk(LoadedPlugin& plugin, const std::string& path, bool preset)
+{
+    std::vector<unsigned char> bytes;
+    if (!readBytes(path, &bytes)) {
+        std::fprintf(stderr, "vsthost: cannot read %s\n", path.c_str());
+        return false;
+    }
+    if (plugin.setChunk(bytes, preset) == 0) {
+        std::fprintf(stderr, "vsthost: the plug-in refused the %s in %s (%s bytes)\n", preset ? "preset" : "bank",
+                     path.c_str(), std::to_string(bytes.size()).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool saveChunk(LoadedPlugin& plugin, const std::string& path, bool preset)
+{
+    const std::vector<unsigned char> bytes = plugin.getChunk(preset);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "vsthost: the plug-in gave no %s chunk\n", preset ? "preset" : "bank");
+        return false;
+    }
+    if (!writeBytes(path, bytes)) {
+        std::fprintf(stderr, "vsthost: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 
 } // namespace mirox::host

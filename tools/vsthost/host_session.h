@@ -36,4 +36,9 @@ Audio runThrough(LoadedPlugin& plugin, const Audio& input, int block, RunStats* 
 
 void printStats(const RunStats& stats);
 
+// A preset (one program) or bank chunk from a file into the plug-in, and from the plug-in
+// into a file; each prints why and returns false when it fails.
+bool loadChunk(LoadedPlugin& plugin, const std::string& path, bool preset);
+bool saveChunk(LoadedPlugin& plugin, const std::string& path, bool preset);
+
 } // namespace mirox::host

@@ -21,9 +21,12 @@ const Command kCommands[] = {
      runRender},
     {"bench", "<plugin> [--rate R] [--seconds S] [--block N] [--param i=v]...",
      "CPU seconds per second of stereo audio", {"rate", "seconds", "block", "param"}, runBench},
-    {"editor", "<plugin> (--png out.png | --window out.ppm) [--param i=v]... [--click x,y]... [--drag x,y,dy]... [--hold s]",
+    {"editor",
+     "<plugin> (--png out.png | --window out.ppm) [--param i=v]... [--load-bank f] [--load-preset f] "
+     "[--click x,y]... [--drag x,y,dy]... [--hold s] [--save-bank f] [--save-preset f]",
      "opens the editor offscreen or in an X11 window, sends mouse gestures, saves a picture",
-     {"png", "window", "param", "click", "drag", "hold"}, runEditor},
+     {"png", "window", "param", "click", "drag", "hold", "load-bank", "load-preset", "save-bank", "save-preset"},
+     runEditor},
 };
 
 void printUsage()

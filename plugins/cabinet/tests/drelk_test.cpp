@@ -187,12 +187,24 @@ TEST_F(CabinetTest, LatencyThresholds)
     const struct {
         float value;
         int blockSize;
-    } cases[] = {{0.0f, 64}, {0.249f, 64}, {0.25f, 128}, {0.3f, 128}, {0.5f, 256}, {0.74f, 256}, {0.75f, 512}, {1.0f, 512}};
+        float storedWithEditor;
+    } cases[] = {{0.0f, 64, 0.0f},    {0.249f, 64, 0.0f},  {0.25f, 128, 0.3f}, {0.3f, 128, 0.3f},
+                 {0.5f, 256, 0.6f},   {0.74f, 256, 0.6f},  {0.75f, 512, 1.0f}, {1.0f, 512, 1.0f}};
+    // An editor object, open or not, makes the stored value one of the four quarter values.
+    CabEditorLink* gui = dynamic_cast<CabEditorLink*>(fx->getEditor());
+    ASSERT_NE(gui, nullptr);
     for (const auto& c : cases) {
         fx->setParameter(kLatency, c.value);
         EXPECT_EQ(fx->currentBlockSize(), c.blockSize) << c.value;
-        EXPECT_EQ(fx->getParameter(kLatency), c.value); // no editor: the value itself is kept
+        EXPECT_EQ(fx->getParameter(kLatency), c.storedWithEditor) << c.value;
     }
+    fx->attachEditorLink(nullptr); // as without an editor: the value itself is kept
+    for (const auto& c : cases) {
+        fx->setParameter(kLatency, c.value);
+        EXPECT_EQ(fx->currentBlockSize(), c.blockSize) << c.value;
+        EXPECT_EQ(fx->getParameter(kLatency), c.value);
+    }
+    fx->attachEditorLink(gui);
 }
 
 TEST_F(CabinetTest, MixerThresholds)

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "image.h"
 
 using namespace drelk_test;
 using mirox::host::LoadedPlugin;
@@ -18,6 +22,7 @@ namespace {
 constexpr int kRecordBytes = 6828;
 constexpr int kFolderOffset = 25;
 constexpr int kFileNameOffset = 6169;
+constexpr int kListIndexOffset = 6556;
 constexpr int kBypassOffset = 6700;
 
 std::vector<float> render(LoadedPlugin& plugin, int frames)
@@ -118,5 +123,104 @@ TEST(CabinetPlugin, BankChunkRestoresTheSoundInAFreshInstance)
     }
     EXPECT_GT(energy, 0.1); // the slots play
 }
+
+TEST(CabinetPlugin, EditorThroughTheBinaryInterface)
+{
+    TempFolder folder;
+    WavSpec spec;
+    writeFile(folder.file("one.wav"), makeWav(spec, std::vector<double>{1.0, 0.5}));
+    auto plugin = loadCabinet();
+    ASSERT_TRUE(plugin);
+    AEffect* fx = plugin->effect();
+    EXPECT_NE(fx->flags & effFlagsHasEditor, 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 850);
+    EXPECT_EQ(rect->bottom - rect->top, 520);
+
+    // A program naming a file arrives while the editor is open; the next idle draws it.
+    std::vector<unsigned char> record = plugin->getChunk(true);
+    const std::string dir = folder.path();
+    std::memcpy(record.data() + kFolderOffset, dir.c_str(), dir.size() + 1);
+    std::memcpy(record.data() + kFileNameOffset, "one.wav", 8);
+    const std::string png = folder.file("editor.png");
+    setenv("MIROX_GUI_OFFSCREEN", png.c_str(), 1);
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, nullptr), 1);
+    unsetenv("MIROX_GUI_OFFSCREEN");
+    ASSERT_EQ(plugin->setChunk(record, true), 1);
+    plugin->setParameter(6, 0.25f);
+    plugin->dispatch(effEditIdle);
+    FILE* f = std::fopen(png.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    const Image shot = decodePng(bytes.data(), bytes.size());
+    EXPECT_EQ(shot.width, 850);
+    EXPECT_EQ(shot.height, 520);
+    EXPECT_EQ(plugin->parameterDisplay(6), "0.250");
+    // Host automation of a load button never opens a dialog: it only enables the slot.
+    plugin->setParameter(18 + 2, 1.0f);
+    EXPECT_EQ(plugin->parameter(36 + 2), 1.0f);
+    for (int i = 0; i < 50; ++i) {
+        plugin->dispatch(effEditClose);
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, nullptr), 1);
+    }
+    // The host unloads the plug-in with its editor open.
+}
+
+#if defined(CABINET_VSTHOST_PATH)
+// The test host opens the editor in a real X11 parent window under its own Xvfb, loads a
+// program naming a file, and the user picks from the list, steps with next and enables the
+// slot; the program saved afterwards holds what the clicks chose.
+TEST(CabinetPlugin, TestHostDrivesTheEditorInAnX11Window)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run";
+    TempFolder folder;
+    WavSpec spec;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        writeFile(folder.file(name), makeWav(spec, std::vector<double>{0.5, 0.25}));
+    auto plugin = loadCabinet();
+    ASSERT_TRUE(plugin);
+    std::vector<unsigned char> record = plugin->getChunk(true);
+    plugin.reset();
+    const std::string dir = folder.path();
+    std::memcpy(record.data() + kFolderOffset, dir.c_str(), dir.size() + 1);
+    std::memcpy(record.data() + kFileNameOffset, "b.wav", 6);
+    const int32_t secondEntry = 1;
+    std::memcpy(record.data() + kListIndexOffset, &secondEntry, 4);
+    writeFile(folder.file("in.preset"), record);
+
+    const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x1024x24' ") + CABINET_VSTHOST_PATH +
+                                " editor " + CABINET_PLUGIN_PATH + " --window " + folder.file("shot.ppm") +
+                                " --load-preset " + folder.file("in.preset") +
+                                // slot 1's list, its third entry in the pop-up, next, the enable button
+                                " --click 150,150 --click 150,190 --click 343,151 --click 389,140" +
+                                " --save-preset " + folder.file("out.preset") + " > " + folder.file("log.txt") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<unsigned char> saved;
+    if (FILE* f = std::fopen(folder.file("out.preset").c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            saved.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+    }
+    ASSERT_EQ(saved.size(), size_t(kRecordBytes));
+    // c.wav picked, then next wrapped to the first entry.
+    EXPECT_STREQ(reinterpret_cast<const char*>(saved.data() + kFileNameOffset), "a.wav");
+    int32_t listIndex = -1;
+    std::memcpy(&listIndex, saved.data() + kListIndexOffset, 4);
+    EXPECT_EQ(listIndex, 0);
+    float enabled = 0.0f;
+    std::memcpy(&enabled, saved.data() + kBypassOffset, 4);
+    EXPECT_EQ(enabled, 1.0f);
+    FILE* shot = std::fopen(folder.file("shot.ppm").c_str(), "rb");
+    ASSERT_NE(shot, nullptr);
+    std::fseek(shot, 0, SEEK_END);
+    EXPECT_GT(std::ftell(shot), 850L * 520L * 3L);
+    std::fclose(shot);
+}
+#endif
 
 #endif

@@ -1,0 +1,498 @@
+// The impulse file lists: folder listing and labels, the load button, list picks and
+// previous/next through the open editor, link partners, the three notifications, recall into
+// a fresh instance, and list changes that arrive on another thread.
+#include "editor_fixture.h"
+#include "impulse_lists.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace drelk;
+using namespace drelk_test;
+
+namespace {
+
+std::string repeat(char c, size_t n) { return std::string(n, c); }
+
+// A record whose six slots name files of one folder, as a chunk would bring it; the list
+// positions are those of the test folders, whose files are a.wav, b.wav and c.wav.
+CabProgramRecord recordNaming(const std::string& folder, const char* const names[6])
+{
+    CabProgramRecord r;
+    initProgramRecord(r);
+    for (int s = 0; s < 6; ++s) {
+        if (!names[s])
+            continue;
+        std::snprintf(r.folder[s], sizeof(r.folder[s]), "%s", folder.c_str());
+        std::snprintf(r.fileName[s], sizeof(r.fileName[s]), "%s", names[s]);
+        r.listIndex[s] = names[s][0] - 'a';
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(ImpulseFolder, ListsWavFilesSortedWithoutDirectoriesOrUnstorableNames)
+{
+    TempFolder dir;
+    const std::string name63 = repeat('m', 59) + ".wav";
+    const std::string name64 = repeat('n', 60) + ".wav";
+    const std::string name70 = repeat('p', 66) + ".wav";
+    for (const std::string& n : {std::string("b.WAV"), std::string("a.wav"), std::string("C.Wav"),
+                                 std::string("notes.txt"), std::string("d.wave"), name63, name64, name70})
+        writeFile(dir.file(n), {0});
+    mkdir(dir.file("x.wav").c_str(), 0700);
+    const std::vector<std::string> expected = {"C.Wav", "a.wav", "b.WAV", name63};
+    EXPECT_EQ(listImpulseFolder(dir.path().c_str()), expected);
+
+    // A list holds the first 1024 files.
+    TempFolder many;
+    for (int i = 0; i < 1030; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof(n), "%04d.wav", i);
+        writeFile(many.file(n), {0});
+    }
+    const std::vector<std::string> first = listImpulseFolder(many.path().c_str());
+    ASSERT_EQ(first.size(), 1024u);
+    EXPECT_EQ(first.back(), "1023.wav");
+
+    // Folders that give nothing: missing, not a folder, too long for the search pattern.
+    EXPECT_TRUE(listImpulseFolder((dir.path() + "missing/").c_str()).empty());
+    EXPECT_TRUE(listImpulseFolder("").empty());
+    std::string deep = dir.path();
+    while (deep.size() <= 1018)
+        deep += "d/";
+    EXPECT_TRUE(listImpulseFolder(deep.c_str()).empty());
+}
+
+TEST(ImpulseFolder, LabelsShortenAtTheSeparatorThatLeavesAtMost47Characters)
+{
+    const std::string sep(1, kFolderSeparator);
+    auto path = [&](std::initializer_list<const char*> parts) {
+        std::string p = "D:";
+        for (const char* part : parts)
+            p += sep + part;
+        return p + sep;
+    };
+    const std::string longTail = repeat('z', 48);
+    const struct {
+        std::string folder, label;
+    } cases[] = {
+        {path({"IR", "Cabs", "4x12"}), "..." + sep + "IR" + sep + "Cabs" + sep + "4x12" + sep},
+        // 60 characters after the first separator, 54 after the second, 36 after the third.
+        {path({"Audio", "Impulse Responses", "Guitar", "Cabinets", "Vintage", "Closed Back"}),
+         "..." + sep + "Guitar" + sep + "Cabinets" + sep + "Vintage" + sep + "Closed Back" + sep},
+        // No separator, or a last part too long: the folder as it is.
+        {"nothing", "nothing"},
+        {"D:" + sep + longTail, "D:" + sep + longTail},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortenedFolderLabel(c.folder.c_str()), c.label) << c.folder;
+}
+
+class FileLists : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        pulseFile("a.wav", 1);
+        pulseFile("b.wav", 2);
+        pulseFile("c.wav", 3);
+    }
+    // Chooses a file for slot (1..6) through its load button.
+    void loadThroughDialog(int slot, const std::string& name)
+    {
+        answerDialogWith(folder.file(name));
+        click(gui()->controlForTag(kLoadButton + slot - 1));
+    }
+    std::string storedName(int slot) { return record().fileName[slot - 1]; }
+    std::string storedFolder(int slot) { return record().folder[slot - 1]; }
+    int storedIndex(int slot) { return record().listIndex[slot - 1]; }
+};
+
+TEST_F(FileLists, LoadButtonChoosesAFileAndFillsTheList)
+{
+    openEditor();
+    answerDialogWith(""); // cancelled
+    click(gui()->controlForTag(kLoadButton));
+    EXPECT_EQ(storedName(1), "");
+    EXPECT_TRUE(fx->slotIsEnabled(0)) << "the slot is enabled all the same";
+    EXPECT_EQ(requests, std::vector<std::string>{"<none>"}) << "an empty slot's dialog has no folder";
+    EXPECT_EQ(requestTitles[0], "Test for open file selector");
+
+    loadThroughDialog(1, "b.wav");
+    EXPECT_EQ(storedFolder(1), folder.path());
+    EXPECT_EQ(storedName(1), "b.wav");
+    EXPECT_EQ(storedIndex(1), 1);
+    EXPECT_EQ(slotSpectrum(1), spectrumOf(folder.file("b.wav")));
+    EXPECT_EQ(entries(0), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(current(0), "b.wav");
+    EXPECT_TRUE(gui()->fileListOf(0)->getMouseEnabled());
+    EXPECT_TRUE(gui()->nextButtonOf(0)->getMouseEnabled());
+    EXPECT_EQ(gui()->folderLabelOf(0)->getText(), shortenedFolderLabel(folder.path().c_str()));
+    EXPECT_EQ(gui()->folderCopyOf(0), folder.path());
+
+    loadThroughDialog(1, "c.wav");
+    EXPECT_EQ(requests.back(), folder.path()) << "the next dialog starts in the slot's folder";
+
+    // A chosen name too long for a program is a cancel: nothing stored or loaded.
+    const std::string longName = repeat('q', 60) + ".wav";
+    pulseFile(longName, 4);
+    loadThroughDialog(1, longName);
+    EXPECT_EQ(storedName(1), "c.wav");
+    EXPECT_EQ(slotSpectrum(1), spectrumOf(folder.file("c.wav")));
+}
+
+TEST_F(FileLists, OnlyTheEditorsOwnButtonOpensTheDialog)
+{
+    openEditor();
+    answerDialogWith(folder.file("a.wav"));
+    fx->setParameter(kBypassCab + 2, 0.0f);
+    fx->setParameter(kLoadButton + 2, 1.0f); // automation on the editor's thread
+    std::thread automation([&] { fx->setParameter(kLoadButton + 3, 1.0f); });
+    automation.join();
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(fx->slotIsEnabled(2));
+    EXPECT_TRUE(fx->slotIsEnabled(3));
+    EXPECT_EQ(storedName(3), "");
+}
+
+TEST_F(FileLists, PickPreviousAndNextLoadTheEntryAndStoreIt)
+{
+    openEditor();
+    loadThroughDialog(2, "a.wav");
+    pick(1, 2);
+    EXPECT_EQ(storedName(2), "c.wav");
+    EXPECT_EQ(storedIndex(2), 2);
+    EXPECT_EQ(slotSpectrum(2), spectrumOf(folder.file("c.wav")));
+
+    const struct {
+        int tag;
+        const char* name;
+        int index;
+    } steps[] = {{kNextCab + 1, "a.wav", 0},     {kNextCab + 1, "b.wav", 1}, {kPreviousCab + 1, "a.wav", 0},
+                 {kPreviousCab + 1, "c.wav", 2}, {kNextCab + 1, "a.wav", 0}};
+    for (const auto& s : steps) {
+        click(gui()->controlForTag(s.tag));
+        EXPECT_EQ(storedName(2), s.name) << s.tag;
+        EXPECT_EQ(storedIndex(2), s.index);
+        EXPECT_EQ(current(1), s.name);
+        EXPECT_EQ(slotSpectrum(2), spectrumOf(folder.file(s.name)));
+    }
+    EXPECT_EQ(storedFolder(2), folder.path());
+}
+
+TEST_F(FileLists, StepsOnAnEmptyListKeepTheStoredName)
+{
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    remove(folder.file("a.wav").c_str());
+    remove(folder.file("b.wav").c_str());
+    remove(folder.file("c.wav").c_str());
+    fx->setParameter(kNotifySlotLoaded, 1.0f); // refilled from the now empty folder
+    EXPECT_TRUE(gui()->fileListOf(0)->getMouseEnabled()) << "an empty folder still enables";
+    EXPECT_EQ(gui()->fileListOf(0)->getNbEntries(), 0);
+    fx->setParameter(kNextCab, 1.0f);
+    EXPECT_EQ(storedName(1), "a.wav");
+    EXPECT_EQ(storedIndex(1), 0);
+    fx->setParameter(kPreviousCab, 1.0f);
+    EXPECT_EQ(storedName(1), "a.wav");
+    EXPECT_EQ(storedIndex(1), -1);
+    fx->setParameter(kFileList, 0.0f);
+    EXPECT_EQ(storedName(1), "a.wav");
+}
+
+TEST_F(FileLists, LinkPartnersFollow)
+{
+    openEditor();
+    loadThroughDialog(2, "c.wav");
+    loadThroughDialog(1, "a.wav");
+    fx->setParameter(kLinkIr, 1.0f); // both now play slot 1's file and store it
+    ASSERT_EQ(storedName(2), "a.wav");
+
+    // A pick in slot 1: slot 2 plays it and its list shows it, its record keeps its own.
+    click(gui()->controlForTag(kNextCab + 1)); // slot 2 steps alone to b.wav
+    ASSERT_EQ(storedName(2), "b.wav");
+    ASSERT_EQ(storedName(1), "b.wav") << "the linked partner plays the stepped file";
+    pick(0, 2);
+    EXPECT_EQ(storedName(1), "c.wav");
+    EXPECT_EQ(slotSpectrum(2), spectrumOf(folder.file("c.wav")));
+    EXPECT_EQ(current(1), "c.wav");
+    EXPECT_EQ(storedName(2), "b.wav");
+    EXPECT_EQ(storedIndex(2), 2);
+
+    // Previous on slot 1: slot 2 loads the same file and its own list steps back as well.
+    click(gui()->controlForTag(kPreviousCab));
+    EXPECT_EQ(storedName(1), "b.wav");
+    EXPECT_EQ(slotSpectrum(2), spectrumOf(folder.file("b.wav")));
+    EXPECT_EQ(current(1), "b.wav");
+    EXPECT_EQ(storedName(2), "b.wav");
+    EXPECT_EQ(storedIndex(2), 1);
+
+    // The load button with Link IR3&4: both slots store and list the file; only 3 is enabled.
+    fx->setParameter(kLinkIr + 1, 1.0f);
+    fx->setParameter(kBypassCab + 3, 0.0f);
+    loadThroughDialog(3, "c.wav");
+    for (int slot : {3, 4}) {
+        EXPECT_EQ(storedName(slot), "c.wav");
+        EXPECT_EQ(storedFolder(slot), folder.path());
+        EXPECT_EQ(current(slot - 1), "c.wav");
+        EXPECT_EQ(slotSpectrum(slot), spectrumOf(folder.file("c.wav")));
+    }
+    EXPECT_TRUE(fx->slotIsEnabled(2));
+    EXPECT_FALSE(fx->slotIsEnabled(3));
+}
+
+TEST_F(FileLists, NotificationsRefillClearAndCopyFolders)
+{
+    const char* names[6] = {"a.wav", "b.wav", "c.wav", "a.wav", "b.wav", "c.wav"};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    ASSERT_EQ(fx->setChunk(&r, kProgramRecordBytes, true), 1);
+    openEditor();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(current(k), names[k]) << k;
+
+    // Which slot 7777 refills: exactly halfway between two selects none.
+    const struct {
+        float value;
+        int slot; // 0: none
+    } cases[] = {{0.0f, 1}, {1.0f, 1},  {1.49f, 1}, {1.5f, 0}, {1.51f, 2}, {2.5f, 0}, {3.0f, 3},
+                 {4.5f, 0}, {5.49f, 5}, {5.5f, 0},  {5.6f, 6}, {6.0f, 6},  {9.0f, 6}};
+    for (const auto& c : cases) {
+        for (int s = 1; s <= 6; ++s)
+            fx->setParameter(kNotifySlotEmpty, float(s));
+        for (int k = 0; k < 6; ++k)
+            ASSERT_EQ(gui()->fileListOf(k)->getNbEntries(), 0);
+        EXPECT_EQ(gui()->folderLabelOf(0)->getText(), std::string());
+        EXPECT_FALSE(gui()->previousButtonOf(5)->getMouseEnabled());
+        fx->setParameter(kNotifySlotLoaded, c.value);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(gui()->fileListOf(k)->getNbEntries(), k + 1 == c.slot ? 3 : 0) << c.value << " slot " << k + 1;
+    }
+
+    // 9999 copies folders longer than 2 characters and every list index.
+    const char* none[6] = {};
+    CabProgramRecord empty = recordNaming(folder.path(), none);
+    empty.listIndex[2] = 7;
+    ASSERT_EQ(fx->setChunk(&empty, kProgramRecordBytes, true), 1);
+    EXPECT_EQ(gui()->folderCopyOf(2), folder.path()) << "kept from the earlier program";
+    EXPECT_EQ(gui()->listIndexCopyOf(2), 7);
+    EXPECT_EQ(gui()->fileListOf(2)->getNbEntries(), 0) << "a slot without a file is emptied";
+}
+
+TEST_F(FileLists, ListOperationsActOnlyWhileOpen)
+{
+    char name[kListNameBytes] = "kept";
+    int index = 42;
+    gui()->readCabSelection(1, &index, name);
+    gui()->nextCab(1, name, &index);
+    gui()->previousCab(1, name, &index);
+    EXPECT_STREQ(name, "kept");
+    EXPECT_EQ(index, 42);
+    EXPECT_EQ(gui()->latencyIndex(0.75f), 3);
+    EXPECT_EQ(gui()->latencyIndex(0.2f), 0);
+    openEditor();
+    gui()->latencyMenu()->setCurrent(2);
+    gui()->valueChanged(nullptr, gui()->latencyMenu());
+    EXPECT_EQ(gui()->latencyIndex(0.2f), 2) << "the list decides while it exists";
+}
+
+TEST_F(FileLists, ABankSavedWithFilesComesBackWithListsAndLabels)
+{
+    openEditor();
+    loadThroughDialog(1, "b.wav");
+    loadThroughDialog(4, "c.wav");
+    loadThroughDialog(6, "a.wav");
+    void* data = nullptr;
+    const int size = fx->getChunk(&data, false);
+    ASSERT_EQ(size, kBankBytes);
+    const std::vector<char> bank(static_cast<char*>(data), static_cast<char*>(data) + size);
+    struct Shown {
+        std::vector<std::string> entries;
+        std::string current, label;
+        bool enabled;
+    };
+    std::vector<Shown> before;
+    for (int k = 0; k < 6; ++k)
+        before.push_back({entries(k), current(k), gui()->folderLabelOf(k)->getText(),
+                          gui()->fileListOf(k)->getMouseEnabled()});
+
+    // A fresh instance, its editor open, then the song's bank.
+    fx.reset(new Drelk(testHost));
+    openEditor();
+    ASSERT_EQ(fx->setChunk(const_cast<char*>(bank.data()), size, false), 1);
+    dispatch(effEditIdle);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(entries(k), before[size_t(k)].entries) << k;
+            EXPECT_EQ(current(k), before[size_t(k)].current) << k;
+            EXPECT_EQ(gui()->folderLabelOf(k)->getText(), before[size_t(k)].label) << k;
+            EXPECT_EQ(gui()->fileListOf(k)->getMouseEnabled(), before[size_t(k)].enabled) << k;
+        }
+        EXPECT_EQ(slotSpectrum(4), spectrumOf(folder.file("c.wav")));
+        // And once more after closing and opening the editor.
+        dispatch(effEditClose);
+        openEditor();
+    }
+}
+
+TEST_F(FileLists, ChangesFromAnotherThreadShowAtTheNextIdle)
+{
+    const char* names[6] = {"a.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    openEditor();
+    std::thread host([&] {
+        ASSERT_EQ(fx->setChunk(&r, kProgramRecordBytes, true), 1);
+        fx->setParameter(kVolume + 2, 0.125f);
+    });
+    host.join();
+    // Not yet on the controls: they belong to the editor's thread.
+    EXPECT_EQ(gui()->fileListOf(0)->getNbEntries(), 0);
+    EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume + 2)->getValue(), 0.5f);
+    dispatch(effEditIdle);
+    EXPECT_EQ(current(0), "a.wav");
+    EXPECT_EQ(gui()->folderLabelOf(0)->getText(), shortenedFolderLabel(folder.path().c_str()));
+    EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume + 2)->getValue(), 0.125f);
+    EXPECT_STREQ(gui()->labelForIndex(kVolume + 2)->getText(), "0.125");
+}
+
+TEST_F(FileLists, EditorOpensAndClosesWhileAnotherThreadLoads)
+{
+    const char* names[6] = {"a.wav", "b.wav", "c.wav", nullptr, "a.wav", nullptr};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    std::atomic<bool> stop{false};
+    // The host's chunk calls (which reload every file and refill every list) and list
+    // notifications on one thread, the editor's life on another.
+    std::thread host([&] {
+        AEffect* e = fx->getAeffect();
+        for (int i = 0; !stop; ++i) {
+            e->dispatcher(e, effSetChunk, 1, kProgramRecordBytes, &r, 0.0f);
+            fx->setParameter(kNotifySlotEmpty, float(1 + i % 6));
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        openEditor();
+        dispatch(effEditIdle);
+        dispatch(effEditClose);
+    }
+    stop = true;
+    host.join();
+    openEditor();
+    fx->setChunk(&r, kProgramRecordBytes, true);
+    EXPECT_EQ(current(2), "c.wav");
+}
+
+TEST_F(FileLists, AudioKeepsRunningWhileTheDialogIsOpenAndTheFileLoads)
+{
+    // A long impulse, so that reading and preparing it takes a while.
+    std::vector<double> longImpulse(441000);
+    for (size_t i = 0; i < longImpulse.size(); ++i)
+        longImpulse[i] = std::exp(-double(i) / 3000.0) * std::sin(double(i) * 0.01);
+    const std::string big = impulseFile("big.wav", longImpulse);
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    constexpr auto kDialogTime = std::chrono::milliseconds(300);
+    gui()->setFileChooser([&](VstFileSelect& request) -> long {
+        std::this_thread::sleep_for(kDialogTime);
+        std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", big.c_str());
+        return 1;
+    });
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    double longestMs = 0.0, longestSilenceMs = 0.0;
+    std::thread audio([&] {
+        std::vector<float> in(64, 0.1f), out(64);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {out.data(), out.data()};
+        AEffect* e = fx->getAeffect();
+        auto lastHeard = std::chrono::steady_clock::now();
+        while (!stop) {
+            const auto start = std::chrono::steady_clock::now();
+            e->processReplacing(e, inputs, outputs, 64);
+            const auto end = std::chrono::steady_clock::now();
+            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(end - start).count());
+            // A block skipped for a change in progress comes out silent.
+            if (out[63] != 0.0f)
+                lastHeard = end;
+            longestSilenceMs =
+                std::max(longestSilenceMs, std::chrono::duration<double, std::milli>(end - lastHeard).count());
+            ++blocks;
+        }
+    });
+    while (blocks < 10)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    click(gui()->controlForTag(kLoadButton));
+    const auto took = std::chrono::steady_clock::now() - start;
+    stop = true;
+    audio.join();
+    EXPECT_EQ(storedName(1), "big.wav");
+    EXPECT_GE(took, kDialogTime);
+    // No block waited for the dialog or the load, and the slot kept sounding: no lock is held
+    // while the dialog is open.
+    EXPECT_LT(longestMs, 50.0);
+    EXPECT_LT(longestSilenceMs, 50.0);
+    std::printf("dialog %.0f ms: longest block %.3f ms, longest silence %.3f ms\n",
+                std::chrono::duration<double, std::milli>(took).count(), longestMs, longestSilenceMs);
+}
+
+TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
+{
+    openEditor();
+    // As a host that handles its window messages while the system's dialog is up.
+    gui()->setFileChooser([&](VstFileSelect& request) -> long {
+        dispatch(effEditClose);
+        // And opened and closed once more before the dialog returns.
+        dispatch(effEditOpen);
+        dispatch(effEditClose);
+        std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", folder.file("b.wav").c_str());
+        return 1;
+    });
+    click(gui()->controlForTag(kLoadButton + 1));
+    EXPECT_EQ(gui()->getFrame(), nullptr);
+    EXPECT_EQ(storedName(2), "b.wav") << "the chosen file is still loaded and stored";
+    EXPECT_EQ(slotSpectrum(2), spectrumOf(folder.file("b.wav")));
+    dispatch(effEditIdle); // the withdrawn panel goes now
+    openEditor();
+    EXPECT_EQ(entries(1), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+}
+
+TEST_F(FileLists, AnEntryThatCannotBeReadLeavesTheSlotSilentAndKeepsTheName)
+{
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    const std::vector<double> silent(size_t(fx->currentFftSize()), 0.0);
+    // b.wav vanishes after the listing; c.wav is not a WAV at all.
+    remove(folder.file("b.wav").c_str());
+    writeFile(folder.file("c.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    for (long entry : {1L, 2L}) {
+        pick(0, entry);
+        EXPECT_EQ(storedName(1), entry == 1 ? "b.wav" : "c.wav");
+        EXPECT_EQ(storedIndex(1), entry);
+        EXPECT_EQ(slotSpectrum(1), silent) << entry;
+    }
+    pick(0, 0);
+    EXPECT_NE(slotSpectrum(1), silent);
+}
+
+TEST_F(FileLists, AHostThatIdlesFromAnotherThreadStillSeesChanges)
+{
+    openEditor();
+    loadThroughDialog(1, "a.wav");
+    std::thread other([&] {
+        dispatch(effEditIdle);
+        fx->setParameter(kVolume, 0.75f);
+        fx->setParameter(kNextCab, 1.0f);
+        dispatch(effEditIdle);
+        EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume)->getValue(), 0.75f);
+        EXPECT_EQ(current(0), "b.wav");
+    });
+    other.join();
+}
