@@ -6,6 +6,8 @@
 // the change lock; reading and preparing a file happens before, outside it.
 #include "drelk.h"
 
+#include "amp_frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -170,8 +172,9 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
             left += panLeft[s] * slotOut;
             right += panRight[s] * slotOut;
         }
-        outLeft[i] = float(gain * left);
-        outRight[i] = float(gain * right);
+        // Huge stored volumes or output levels stop at the float range, never at infinity.
+        outLeft[i] = amp::limitOutput(gain * left);
+        outRight[i] = amp::limitOutput(gain * right);
 
         for (int s = 0; s < kNumSlots; ++s) {
             delayLine[s][delayPosition[s]] = outputBlock[s][blockPosition];

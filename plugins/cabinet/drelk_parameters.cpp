@@ -2,6 +2,8 @@
 // (program recall, link and blend forwarding, slot commands) change the cabinet's state.
 #include "drelk.h"
 
+#include "amp_frame.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -168,8 +170,10 @@ void Drelk::setSlotFamily(int base, int slot, float value)
     const double v = value;
     storeValue(base + slot, value);
     if (base == kPan) {
-        panGainLeft[slot] = float(v >= 0.5 ? 2.0 - 2.0 * v : 1.0);
-        panGainRight[slot] = float(v <= 0.5 ? 2.0 * v : 1.0);
+        // A value near the float limit doubles past it: an infinite gain times an empty
+        // slot's silence would be NaN in the mix. The gains stop at the float range instead.
+        panGainLeft[slot] = amp::limitOutput(v >= 0.5 ? 2.0 - 2.0 * v : 1.0);
+        panGainRight[slot] = amp::limitOutput(v <= 0.5 ? 2.0 * v : 1.0);
     } else if (base == kChannelCab) {
         const bool right = v >= 0.5;
         useLeftInput[slot] = right ? 0 : 1;
