@@ -20,6 +20,8 @@ constexpr int kConstructionBlockSize = 100;
 
 } // namespace
 
+int delayLineLength(float rate) { return int(std::floor(double(rate) / kDelayLinesPerSecond)); }
+
 Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
     fftAudio.reset(new RealFftPair);
@@ -38,7 +40,7 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
         phaseSign[s] = 1;
     }
     blockSize = kConstructionBlockSize;
-    maxDelay = int(std::floor(double(sampleRate) * kDelayLineSeconds));
+    maxDelay = delayLineLength(sampleRate);
     fftSize = fftSizeForRate(sampleRate);
     halfSize = fftSize / 2;
 

@@ -17,7 +17,11 @@
 
 namespace drelk {
 
-constexpr float kDelayLineSeconds = 0.005f;
+// A slot's delay line holds floor(rate x 5 ms) samples. Divided by 200 in double, which is
+// exact wherever the product is a whole number (the float 0.005 lies below 5 ms and gave 239
+// at 48 kHz).
+constexpr double kDelayLinesPerSecond = 200.0;
+int delayLineLength(float rate);
 constexpr int kMaxBlockSize = 512;
 
 class Drelk : public AudioEffectX {

@@ -50,6 +50,17 @@ TEST_F(CabinetTest, StartsWithProgramZeroDefaults)
     EXPECT_EQ(fx->getAeffect()->numPrograms, 10);
 }
 
+TEST(CabinetDelayLine, HoldsFiveMillisecondsRoundedDown)
+{
+    const struct {
+        float rate;
+        int samples;
+    } cases[] = {{44100.0f, 220}, {48000.0f, 240}, {96000.0f, 480}, {88200.0f, 441},
+                 {192000.0f, 960}, {22050.0f, 110}, {47999.0f, 239}, {200.0f, 1}, {199.0f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(delayLineLength(c.rate), c.samples) << c.rate;
+}
+
 TEST_F(CabinetTest, DisplayTexts)
 {
     const struct {
