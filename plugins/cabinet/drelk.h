@@ -9,6 +9,7 @@
 #include "cab_params.h"
 #include "cab_program.h"
 #include "impulse_loader.h"
+#include "pending_spectrum.h"
 #include "real_fft.h"
 #include "tracking_biquad.h"
 #include "win32_compat.h"
@@ -104,7 +105,13 @@ private:
     // Loads folder + name of a record's slot into a slot (1..6), bounded by the fields.
     void loadStoredFile(int slot, const char* folder, const char* fileName);
     void loadSlotFromRecord(int targetSlot, const CabProgramRecord& record, int sourceSlot);
+    // Installs now when the change lock is free, else hands the impulse to the next block.
     void installImpulse(int slot, const PreparedImpulse& prepared);
+    void installSpectrum(int slot, const double* spectrum, int preparedSize);
+    // Block size, cleared blocks and tails; under the change lock.
+    void resetBlocks();
+    // What setParameter could not do because the change lock was busy; run by the block.
+    void applyDeferredChanges();
     void convertSpectrum(double* spectrum, int fromSize, int toSize);
     void clearSlotBuffers(int slot);
     void blockStep();
@@ -157,6 +164,9 @@ private:
     std::unique_ptr<double[]> bufferPool;
     std::unique_ptr<double[]> delayPool;
     CabEditorLink* editorLink = nullptr;
+    PendingSpectrum pendingSpectra[kNumSlots];
+    Relaxed<int> pendingClear[kNumSlots];
+    Relaxed<int> pendingReset;
 };
 
 } // namespace drelk

@@ -215,10 +215,16 @@ void Drelk::setBypass(int slot, float value)
         slotEnabled[slot] = 1;
         return;
     }
-    // A slot switched on later starts silent.
-    ChangeGuard guard(changeLock());
+    // A slot switched on later starts silent. Its buffers are cleared now when the change lock
+    // is free, else by the next block: a host automating from its audio thread must not wait
+    // here behind a recall.
     slotEnabled[slot] = 0;
-    clearSlotBuffers(slot);
+    if (changeLock().tryLock()) {
+        clearSlotBuffers(slot);
+        changeLock().unlock();
+    } else {
+        pendingClear[slot] = 1;
+    }
 }
 
 void Drelk::setSolo(int slot, float value)
