@@ -11,6 +11,7 @@
 #include "impulse_loader.h"
 #include "pending_spectrum.h"
 #include "real_fft.h"
+#include "recall_files.h"
 #include "tracking_biquad.h"
 #include "win32_compat.h"
 
@@ -47,6 +48,9 @@ public:
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
     int getVendorVersion() override;
+    // Program, chunk and rate calls read their files first and take the change lock only to
+    // replay and install.
+    bool takesChangeLockItself(VstInt32 opcode) override;
 
     // Chooses K from the Latency value, clears the engine and reloads the current
     // program's files.
@@ -80,6 +84,10 @@ public:
 
 private:
     void initPrograms();
+    // Replays a program under the change lock, installing what `files` prepared.
+    void replayProgram(int program, const RecallFiles& files);
+    // A replay's files, for the thread that replays while it holds the change lock.
+    const PreparedImpulse* recalledFile(const char* path);
     // The editor's link while an editor exists, else null.
     CabEditorLink* activeEditor() const { return editor ? editorLink : nullptr; }
     void notifyEditor(int index, float value);
@@ -164,6 +172,10 @@ private:
     std::unique_ptr<double[]> bufferPool;
     std::unique_ptr<double[]> delayPool;
     CabEditorLink* editorLink = nullptr;
+    // Written and read only under the change lock; `recallActive` lets other threads skip
+    // looking without taking the lock.
+    const RecallFiles* recallFiles = nullptr;
+    Relaxed<int> recallActive;
     PendingSpectrum pendingSpectra[kNumSlots];
     Relaxed<int> pendingClear[kNumSlots];
     Relaxed<int> pendingReset;

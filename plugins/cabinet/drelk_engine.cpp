@@ -43,8 +43,12 @@ void Drelk::setSampleRate(float rate)
     if (!(std::isfinite(rate) && rate > 0.0f))
         return;
     const int newSize = fftSizeForRate(rate);
+    // Across the transform sizes the named files load again at the new rate: read first.
+    RecallFiles files;
+    if (newSize != fftSizeForRate(loadRelaxed(sampleRate)))
+        files.prepare(programs[curProgram], rate, *loader);
     // Held across the conversion and the reset, so no block runs between them with spectra
-    // of the new length and blocks of the old one (the host's rate call holds it anyway).
+    // of the new length and blocks of the old one.
     ChangeGuard guard(changeLock());
     // Untorn for the display texts, which read it without the lock.
     storeRelaxed(sampleRate, rate);
@@ -56,7 +60,12 @@ void Drelk::setSampleRate(float rate)
     fftSize = newSize;
     halfSize = newSize / 2;
     // Blocks and tails of the old length are cleared, and named files load at the new one.
+    const RecallFiles* outer = recallFiles;
+    recallFiles = &files;
+    recallActive = 1;
     resetEngine();
+    recallFiles = outer;
+    recallActive = outer ? 1 : 0;
 }
 
 void Drelk::clearSlotBuffers(int slot)
@@ -100,6 +109,10 @@ void Drelk::loadImpulse(int slot, const char* path)
     if (slot < 1 || slot > kNumSlots) {
         // Prepared as a load would be (a caller may time it), installed nowhere.
         loader->prepare(path, loadRelaxed(sampleRate));
+        return;
+    }
+    if (const PreparedImpulse* ready = recalledFile(path)) {
+        installImpulse(slot - 1, *ready);
         return;
     }
     // Read without the lock: a rate change may come from another thread meanwhile, and the
