@@ -230,7 +230,7 @@ void Drelk::setBypass(int slot, float value)
 void Drelk::setSolo(int slot, float value)
 {
     storeValue(kSolo + slot, value);
-    auto solo = [this](int j) { return float(currentValues[18 + j]); };
+    auto solo = [this](int j) { return float(currentValues[kLiveSolo + j]); };
     if (value > kSwitchOn) {
         soloGate[slot] = 1;
         for (int j = 0; j < kNumSlots; ++j)
@@ -303,7 +303,7 @@ void Drelk::setBlend(int pair, float value)
     const int a = pair;
     const int b = pair + 2;
     linkGuard = 1;
-    setParameter(kChannelCab + b, currentValues[48 + a]);
+    setParameter(kChannelCab + b, currentValues[kLiveChannel + a]);
     setParameter(kPan + b, currentValues[kPan + a]);
     setParameter(kVolume + b, 1.0f - currentValues[kVolume + a]);
     linkGuard = 0;
