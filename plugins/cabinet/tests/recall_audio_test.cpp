@@ -3,6 +3,90 @@
 // one skipped block. The built plug-in is driven through its binary interface.
 #include "cabinet_fixture.h"
 
+#include <map>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using namespace drelk;
+using namespace drelk_test;
+
+namespace {
+
+// Counts the opens of the files in a folder from construction to the call of opens().
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::string& folder) : fd(inotify_init1(IN_NONBLOCK))
+    {
+        if (fd >= 0)
+            inotify_add_watch(fd, folder.c_str(), IN_OPEN);
+    }
+    ~OpenCounter()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    bool usable() const { return fd >= 0; }
+    std::map<std::string, int> opens()
+    {
+        std::map<std::string, int> counts;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    ++counts[event->name];
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts;
+    }
+
+private:
+    int fd;
+};
+
+} // namespace
+
+TEST_F(CabinetTest, ARecallReadsEachNamedFileOnce)
+{
+    // Replaying a program loads a slot's file three or four times over, a linked one more
+    // often: the result is the same each time, so each file is read once per recall.
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        impulseFile(name, {0.0, 0.9, -0.4, 0.2}, 96000);
+    CabProgramRecord record;
+    initProgramRecord(record);
+    const char* names[kNumSlots] = {"a.wav", "b.wav", "c.wav", "c.wav", "", "a.wav"};
+    for (int s = 0; s < kNumSlots; ++s) {
+        storeField(record.folder[s], folder.path().c_str(), folder.path().size());
+        storeField(record.fileName[s], names[s], std::strlen(names[s]));
+        record.bypass[s] = 1.0f;
+    }
+    record.link[0] = 1.0f; // slot 2 takes slot 1's file
+    record.latency = 0.6f;
+    const std::map<std::string, int> once = {{"a.wav", 1}, {"c.wav", 1}, {"b.wav", 1}};
+    const std::map<std::string, int> linkedOnly = {{"a.wav", 1}, {"c.wav", 1}};
+    {
+        OpenCounter counter(folder.path());
+        ASSERT_TRUE(counter.usable());
+        ASSERT_EQ(fx->setChunk(&record, kProgramRecordBytes, true), 1);
+        // b.wav is named until the link copies a.wav over it, and the replay loads it before.
+        EXPECT_EQ(counter.opens(), once);
+    }
+    {
+        OpenCounter counter(folder.path());
+        fx->setProgram(0);
+        EXPECT_EQ(counter.opens(), linkedOnly); // the record now names a.wav in slot 2
+    }
+    {
+        OpenCounter counter(folder.path());
+        fx->setSampleRate(96000.0f); // across the transform sizes: every file loads again
+        EXPECT_EQ(counter.opens(), linkedOnly);
+    }
+}
+
 #if defined(CABINET_HAVE_PLUGIN_LOADER)
 #include "plugin_loader.h"
 #include "testing/audio_thread.h"
@@ -12,12 +96,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
-using namespace drelk;
-using namespace drelk_test;
 using mirox::host::LoadedPlugin;
 using mirox::testing::Clock;
 using mirox::testing::msSince;
@@ -30,6 +113,15 @@ const auto kBlockPeriod = std::chrono::microseconds(int(1e6 * kHostBlock / kHost
 // Six files of one second at 96 kHz, 24 bits: each load resamples to the host rate.
 constexpr int kFileRate = 96000;
 constexpr int kFileBits = 24;
+// A recall costs at most one skipped block. Under a sanitizer (and the unoptimised build that
+// comes with one) every step of the replay costs many times more, so a few are allowed
+// there: still far from what reading under the lock costs (35 blocks for the 30 MB file in
+// an optimised build).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kMostSkippedBlocks = 4;
+#else
+constexpr long kMostSkippedBlocks = 1;
+#endif
 // And one program naming a single 30 MB file: 13 s of 8 channels.
 constexpr int kBigChannels = 8;
 constexpr int kBigSeconds = 13;
@@ -175,7 +267,7 @@ TEST(CabinetRecallAudio, SixLongFilesCostAtMostOneSkippedBlock)
         std::this_thread::sleep_for(2 * kBlockPeriod);
         const long skipped = audio.skippedSince(mark);
         std::printf("  %-24s %6.1f ms, %ld skipped blocks of %d\n", recall.what, ms, skipped, kHostBlock);
-        EXPECT_LE(skipped, 1) << recall.what;
+        EXPECT_LE(skipped, kMostSkippedBlocks) << recall.what;
     }
     EXPECT_EQ(audio.nonFinite(), 0);
 }
