@@ -247,8 +247,8 @@ int Drelk::setChunk(void* data, int byteSize, bool isPreset)
     const int expected = isPreset ? kProgramRecordBytes : kBankBytes;
     if (!data || byteSize != expected)
         return 0;
-    // The files of the program the chunk makes current, read before the lock. A copy, since
-    // the chunk's bytes need not be aligned for the record.
+    // The files of the program the chunk makes current, read before the lock from a copy of
+    // its record in the host's bytes.
     RecallFiles files;
     {
         std::unique_ptr<CabProgramRecord> incoming(new CabProgramRecord);
