@@ -544,10 +544,16 @@ TEST_F(CabinetTest, RateCrossingKeepsBuffersAndSpectraInStep)
 
 TEST_F(CabinetTest, LongPathsLeaveTheSlotSilent)
 {
-    enableSlot(1, unitImpulse());
-    const std::string longFolder = "/" + std::string(1020, 'd') + "/";
+    // The slot plays an impulse before each load, so that a load that kept it would show.
+    const std::string unit = unitImpulse();
+    enableSlot(1, unit);
+    ASSERT_NE(fx->slotSpectrum(0)[0], 0.0);
     fx->loadImpulse(1, nullptr);
     EXPECT_EQ(fx->slotSpectrum(0)[0], 0.0);
+
+    enableSlot(1, unit);
+    ASSERT_NE(fx->slotSpectrum(0)[0], 0.0);
+    const std::string longFolder = "/" + std::string(1020, 'd') + "/";
     CabProgramRecord record;
     initProgramRecord(record);
     std::memcpy(record.folder[0], longFolder.c_str(), 1023);
