@@ -101,7 +101,7 @@ VstIntPtr VSTCALLBACK dispatchEntry(AEffect* e, VstInt32 opcode, VstInt32 index,
         delete fx;
         return 1;
     }
-    if (changesState(opcode)) {
+    if (changesState(opcode) && !fx->takesChangeLockItself(opcode)) {
         ChangeGuard guard(fx->changeLock());
         return fx->dispatcher(opcode, index, value, ptr, opt);
     }

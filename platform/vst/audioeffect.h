@@ -96,6 +96,10 @@ public:
 
     // Heavy changes take this lock; processReplacing is skipped while another thread holds it.
     ChangeLock& changeLock() { return stateLock; }
+    // True for a state-changing opcode (program, chunk, rate) that the plug-in serialises
+    // itself, because it prepares heavy work (file reads) before taking the lock; the layer
+    // then calls it without holding the lock.
+    virtual bool takesChangeLockItself(VstInt32 opcode) { return (void)opcode, false; }
 
     // Number-to-text routines: at most maxLen visible characters, "." as the decimal point in
     // any locale, terminator right after the text.

@@ -72,11 +72,11 @@ int liveValueIndex(int index)
     if (index >= kFreqHp && index < kOutput)
         return index;
     if (index >= kChannelCab && index < kSolo)
-        return index - kChannelCab + 48;
+        return index - kChannelCab + kLiveChannel;
     if (index >= kSolo && index < kLatency)
-        return index - kSolo + 18;
+        return index - kSolo + kLiveSolo;
     if (index >= kLinkIr && index < kNumParams)
-        return index - kLinkIr + 54;
+        return index - kLinkIr + kLiveLinkBlend;
     if (index == kOutput)
         return kLiveOutput;
     if (index == kOnOff)

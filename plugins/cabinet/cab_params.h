@@ -34,6 +34,11 @@ constexpr int kNotifySlotEmpty = 8888;
 constexpr int kNotifyFolders = 9999;
 
 constexpr int kNumLiveValues = 62;
+// Where the families kept apart from their parameter index start in the live values
+// (Phase, Volume, Pan and 24-47 sit at their own index).
+constexpr int kLiveSolo = 18;
+constexpr int kLiveChannel = 48;
+constexpr int kLiveLinkBlend = 54;
 // Positions of the singles in the live values.
 constexpr int kLiveOutput = 59;
 constexpr int kLiveOnOff = 60;

@@ -20,6 +20,8 @@ constexpr int kConstructionBlockSize = 100;
 
 } // namespace
 
+int delayLineLength(float rate) { return int(std::floor(double(rate) / kDelayLinesPerSecond)); }
+
 Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
     fftAudio.reset(new RealFftPair);
@@ -38,7 +40,7 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
         phaseSign[s] = 1;
     }
     blockSize = kConstructionBlockSize;
-    maxDelay = int(std::floor(double(sampleRate) * kDelayLineSeconds));
+    maxDelay = delayLineLength(sampleRate);
     fftSize = fftSizeForRate(sampleRate);
     halfSize = fftSize / 2;
 
@@ -139,6 +141,17 @@ void Drelk::setProgram(int program)
     // The dispatcher only checks the upper bound; -1 would address memory before the bank.
     if (program < 0 || program >= kNumPrograms)
         return;
+    RecallFiles files;
+    files.prepare(programs[program], loadRelaxed(sampleRate), *loader);
+    ChangeGuard guard(changeLock());
+    replayProgram(program, files);
+}
+
+void Drelk::replayProgram(int program, const RecallFiles& files)
+{
+    const RecallFiles* outer = recallFiles;
+    recallFiles = &files;
+    recallActive = 1;
     curProgram = program;
     const CabProgramRecord& r = programs[program];
     // Each value is read at the moment of its call: forwarding may have changed it.
@@ -183,6 +196,23 @@ void Drelk::setProgram(int program)
     for (int i = 0; i < 2; ++i)
         setParameter(kBlendIr + i, r.blend[i]);
     setParameter(kLatency, r.latency);
+    recallFiles = outer;
+    recallActive = outer ? 1 : 0;
+}
+
+const PreparedImpulse* Drelk::recalledFile(const char* path)
+{
+    if (!recallActive || !changeLock().tryLock())
+        return nullptr;
+    // Held by this thread now: another thread's replay cannot be running.
+    const PreparedImpulse* ready = recallFiles ? recallFiles->find(path, loadRelaxed(sampleRate)) : nullptr;
+    changeLock().unlock();
+    return ready;
+}
+
+bool Drelk::takesChangeLockItself(VstInt32 opcode)
+{
+    return opcode == effSetProgram || opcode == effSetChunk || opcode == effSetSampleRate;
 }
 
 void Drelk::setProgramName(char* name)
@@ -214,9 +244,22 @@ int Drelk::getChunk(void** data, bool isPreset)
 
 int Drelk::setChunk(void* data, int byteSize, bool isPreset)
 {
+    const int expected = isPreset ? kProgramRecordBytes : kBankBytes;
+    if (!data || byteSize != expected)
+        return 0;
+    // The files of the program the chunk makes current, read before the lock from a copy of
+    // its record in the host's bytes.
+    RecallFiles files;
+    {
+        std::unique_ptr<CabProgramRecord> incoming(new CabProgramRecord);
+        const size_t at = isPreset ? 0 : size_t(curProgram) * size_t(kProgramRecordBytes);
+        std::memcpy(incoming.get(), static_cast<const char*>(data) + at, sizeof(CabProgramRecord));
+        files.prepare(*incoming, loadRelaxed(sampleRate), *loader);
+    }
+    ChangeGuard guard(changeLock());
     if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
         return 0;
-    setProgram(curProgram);
+    replayProgram(curProgram, files);
     return 1;
 }
 

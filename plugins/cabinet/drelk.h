@@ -9,7 +9,9 @@
 #include "cab_params.h"
 #include "cab_program.h"
 #include "impulse_loader.h"
+#include "pending_spectrum.h"
 #include "real_fft.h"
+#include "recall_files.h"
 #include "tracking_biquad.h"
 #include "win32_compat.h"
 
@@ -17,7 +19,11 @@
 
 namespace drelk {
 
-constexpr float kDelayLineSeconds = 0.005f;
+// A slot's delay line holds floor(rate x 5 ms) samples. Divided by 200 in double, which is
+// exact wherever the product is a whole number (the float 0.005 lies below 5 ms and gave 239
+// at 48 kHz).
+constexpr double kDelayLinesPerSecond = 200.0;
+int delayLineLength(float rate);
 constexpr int kMaxBlockSize = 512;
 
 class Drelk : public AudioEffectX {
@@ -42,6 +48,9 @@ public:
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
     int getVendorVersion() override;
+    // Program, chunk and rate calls read their files first and take the change lock only to
+    // replay and install.
+    bool takesChangeLockItself(VstInt32 opcode) override;
 
     // Chooses K from the Latency value, clears the engine and reloads the current
     // program's files.
@@ -75,6 +84,10 @@ public:
 
 private:
     void initPrograms();
+    // Replays a program under the change lock, installing what `files` prepared.
+    void replayProgram(int program, const RecallFiles& files);
+    // A replay's files, for the thread that replays while it holds the change lock.
+    const PreparedImpulse* recalledFile(const char* path);
     // The editor's link while an editor exists, else null.
     CabEditorLink* activeEditor() const { return editor ? editorLink : nullptr; }
     void notifyEditor(int index, float value);
@@ -100,7 +113,13 @@ private:
     // Loads folder + name of a record's slot into a slot (1..6), bounded by the fields.
     void loadStoredFile(int slot, const char* folder, const char* fileName);
     void loadSlotFromRecord(int targetSlot, const CabProgramRecord& record, int sourceSlot);
+    // Installs now when the change lock is free, else hands the impulse to the next block.
     void installImpulse(int slot, const PreparedImpulse& prepared);
+    void installSpectrum(int slot, const double* spectrum, int preparedSize);
+    // Block size, cleared blocks and tails; under the change lock.
+    void resetBlocks();
+    // What setParameter could not do because the change lock was busy; run by the block.
+    void applyDeferredChanges();
     void convertSpectrum(double* spectrum, int fromSize, int toSize);
     void clearSlotBuffers(int slot);
     void blockStep();
@@ -153,6 +172,13 @@ private:
     std::unique_ptr<double[]> bufferPool;
     std::unique_ptr<double[]> delayPool;
     CabEditorLink* editorLink = nullptr;
+    // Written and read only under the change lock; `recallActive` lets other threads skip
+    // looking without taking the lock.
+    const RecallFiles* recallFiles = nullptr;
+    Relaxed<int> recallActive;
+    PendingSpectrum pendingSpectra[kNumSlots];
+    Relaxed<int> pendingClear[kNumSlots];
+    Relaxed<int> pendingReset;
 };
 
 } // namespace drelk

@@ -2,9 +2,13 @@
 // filters, delay lines and the mix; and the installs that rewrite what it reads.
 //
 // Threads: processReplacing runs on the audio thread under the change lock (try-locked by
-// the layer). Everything here that rewrites blocks, tails, spectra or the block size takes
-// the change lock; reading and preparing a file happens before, outside it.
+// the layer). Everything here that rewrites blocks, tails, spectra or the block size does so
+// under the change lock; reading and preparing a file happens before, outside it. What a
+// parameter change cannot do at once because the lock is busy (a block, a recall) it leaves
+// to the next block, so setParameter never waits, whichever thread calls it.
 #include "drelk.h"
+
+#include "amp_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +78,12 @@ void Drelk::setSampleRate(float rate)
     if (!(std::isfinite(rate) && rate > 0.0f))
         return;
     const int newSize = fftSizeForRate(rate);
+    // Across the transform sizes the named files load again at the new rate: read first.
+    RecallFiles files;
+    if (newSize != fftSizeForRate(loadRelaxed(sampleRate)))
+        files.prepare(programs[curProgram], rate, *loader);
     // Held across the conversion and the reset, so no block runs between them with spectra
-    // of the new length and blocks of the old one (the host's rate call holds it anyway).
+    // of the new length and blocks of the old one.
     ChangeGuard guard(changeLock());
     // Untorn for the display texts, which read it without the lock.
     storeRelaxed(sampleRate, rate);
@@ -87,7 +95,12 @@ void Drelk::setSampleRate(float rate)
     fftSize = newSize;
     halfSize = newSize / 2;
     // Blocks and tails of the old length are cleared, and named files load at the new one.
+    const RecallFiles* outer = recallFiles;
+    recallFiles = &files;
+    recallActive = 1;
     resetEngine();
+    recallFiles = outer;
+    recallActive = outer ? 1 : 0;
 }
 
 void Drelk::clearSlotBuffers(int slot)
@@ -96,17 +109,24 @@ void Drelk::clearSlotBuffers(int slot)
     zero(outputBlock[slot], kLongFftSize);
 }
 
+void Drelk::resetBlocks()
+{
+    blockSize = blockSizeFor(getParameter(kLatency));
+    storeRelaxed(blockSizeFloat, float(blockSize)); // read by the display texts without the lock
+    zero(inputBlockLeft, kLongFftSize);
+    zero(inputBlockRight, kLongFftSize);
+    for (int s = 0; s < kNumSlots; ++s)
+        clearSlotBuffers(s);
+    blockPosition = 0;
+}
+
 void Drelk::resetEngine()
 {
-    {
-        ChangeGuard guard(changeLock());
-        blockSize = blockSizeFor(getParameter(kLatency));
-        storeRelaxed(blockSizeFloat, float(blockSize)); // read by the display texts without the lock
-        zero(inputBlockLeft, kLongFftSize);
-        zero(inputBlockRight, kLongFftSize);
-        for (int s = 0; s < kNumSlots; ++s)
-            clearSlotBuffers(s);
-        blockPosition = 0;
+    if (changeLock().tryLock()) {
+        resetBlocks();
+        changeLock().unlock();
+    } else {
+        pendingReset = 1;
     }
     for (int s = 0; s < kNumSlots; ++s) {
         const CabProgramRecord& r = programs[curProgram];
@@ -121,25 +141,57 @@ void Drelk::resetEngine()
 
 void Drelk::loadImpulse(int slot, const char* path)
 {
+    if (slot < 1 || slot > kNumSlots) {
+        // Prepared as a load would be (a caller may time it), installed nowhere.
+        loader->prepare(path, loadRelaxed(sampleRate));
+        return;
+    }
+    if (const PreparedImpulse* ready = recalledFile(path)) {
+        installImpulse(slot - 1, *ready);
+        return;
+    }
     // Read without the lock: a rate change may come from another thread meanwhile, and the
     // install converts to whatever length is current by then.
-    const PreparedImpulse prepared = loader->prepare(path, loadRelaxed(sampleRate));
-    if (slot >= 1 && slot <= kNumSlots)
-        installImpulse(slot - 1, prepared);
+    installImpulse(slot - 1, loader->prepare(path, loadRelaxed(sampleRate)));
 }
 
 void Drelk::installImpulse(int slot, const PreparedImpulse& prepared)
 {
-    ChangeGuard guard(changeLock());
+    if (!changeLock().tryLock()) {
+        pendingSpectra[slot].put(prepared);
+        return;
+    }
+    pendingSpectra[slot].drop();
+    installSpectrum(slot, prepared.spectrum.data(), prepared.fftSize);
+    changeLock().unlock();
+}
+
+void Drelk::installSpectrum(int slot, const double* prepared, int preparedSize)
+{
     double* spectrum = irSpectrum[slot];
     zero(spectrum, kLongFftSize);
-    std::copy(prepared.spectrum.begin(), prepared.spectrum.end(), spectrum);
+    std::copy(prepared, prepared + preparedSize, spectrum);
     // The rate may have crossed to the other length while the file was being prepared.
-    if (prepared.fftSize != fftSize)
-        convertSpectrum(spectrum, prepared.fftSize, fftSize);
+    if (preparedSize != fftSize)
+        convertSpectrum(spectrum, preparedSize, fftSize);
     clearSlotBuffers(slot);
     zero(inputBlockLeft, kLongFftSize);
     zero(inputBlockRight, kLongFftSize);
+}
+
+void Drelk::applyDeferredChanges()
+{
+    if (pendingReset) {
+        pendingReset = 0;
+        resetBlocks();
+    }
+    for (int s = 0; s < kNumSlots; ++s) {
+        if (pendingClear[s]) {
+            pendingClear[s] = 0;
+            clearSlotBuffers(s);
+        }
+        pendingSpectra[s].take([this, s](const double* spectrum, int size) { installSpectrum(s, spectrum, size); });
+    }
 }
 
 void Drelk::convertSpectrum(double* spectrum, int fromSize, int toSize)
@@ -159,6 +211,7 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
 {
     if (sampleFrames <= 0)
         return;
+    applyDeferredChanges();
     const float* inLeft = inputs[0];
     const float* inRight = inputs[1];
     float* outLeft = outputs[0];
@@ -203,8 +256,9 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
             left += panLeft[s] * slotOut;
             right += panRight[s] * slotOut;
         }
-        outLeft[i] = float(gain * left);
-        outRight[i] = float(gain * right);
+        // Huge stored volumes or output levels stop at the float range, never at infinity.
+        outLeft[i] = amp::limitOutput(gain * left);
+        outRight[i] = amp::limitOutput(gain * right);
 
         for (int s = 0; s < kNumSlots; ++s) {
             delayLine[s][delayPosition[s]] = outputBlock[s][blockPosition];

@@ -2,6 +2,8 @@
 // (program recall, link and blend forwarding, slot commands) change the cabinet's state.
 #include "drelk.h"
 
+#include "amp_frame.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -168,8 +170,10 @@ void Drelk::setSlotFamily(int base, int slot, float value)
     const double v = value;
     storeValue(base + slot, value);
     if (base == kPan) {
-        panGainLeft[slot] = float(v >= 0.5 ? 2.0 - 2.0 * v : 1.0);
-        panGainRight[slot] = float(v <= 0.5 ? 2.0 * v : 1.0);
+        // A value near the float limit doubles past it: an infinite gain times an empty
+        // slot's silence would be NaN in the mix. The gains stop at the float range instead.
+        panGainLeft[slot] = amp::limitOutput(v >= 0.5 ? 2.0 - 2.0 * v : 1.0);
+        panGainRight[slot] = amp::limitOutput(v <= 0.5 ? 2.0 * v : 1.0);
     } else if (base == kChannelCab) {
         const bool right = v >= 0.5;
         useLeftInput[slot] = right ? 0 : 1;
@@ -211,16 +215,22 @@ void Drelk::setBypass(int slot, float value)
         slotEnabled[slot] = 1;
         return;
     }
-    // A slot switched on later starts silent.
-    ChangeGuard guard(changeLock());
+    // A slot switched on later starts silent. Its buffers are cleared now when the change lock
+    // is free, else by the next block: a host automating from its audio thread must not wait
+    // here behind a recall.
     slotEnabled[slot] = 0;
-    clearSlotBuffers(slot);
+    if (changeLock().tryLock()) {
+        clearSlotBuffers(slot);
+        changeLock().unlock();
+    } else {
+        pendingClear[slot] = 1;
+    }
 }
 
 void Drelk::setSolo(int slot, float value)
 {
     storeValue(kSolo + slot, value);
-    auto solo = [this](int j) { return float(currentValues[18 + j]); };
+    auto solo = [this](int j) { return float(currentValues[kLiveSolo + j]); };
     if (value > kSwitchOn) {
         soloGate[slot] = 1;
         for (int j = 0; j < kNumSlots; ++j)
@@ -293,7 +303,7 @@ void Drelk::setBlend(int pair, float value)
     const int a = pair;
     const int b = pair + 2;
     linkGuard = 1;
-    setParameter(kChannelCab + b, currentValues[48 + a]);
+    setParameter(kChannelCab + b, currentValues[kLiveChannel + a]);
     setParameter(kPan + b, currentValues[kPan + a]);
     setParameter(kVolume + b, 1.0f - currentValues[kVolume + a]);
     linkGuard = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace drelk {
 
@@ -107,22 +108,33 @@ void normalizeSpectrum(int n, const double* in, double* out, double* magnitude, 
     }
 }
 
-ImpulseLoader::ImpulseLoader()
+ImpulseLoader::Scratch::Scratch()
     : impulseTime(kLongFftSize), impulseSpectrum(kLongFftSize), normalizedSpectrum(kLongFftSize),
       impulseMagnitude(kLongFftSize), impulseRatio(kLongFftSize)
 {
 }
 
+ImpulseLoader::ImpulseLoader() = default;
+
 PreparedImpulse ImpulseLoader::prepare(const char* path, float hostRate)
 {
-    ChangeGuard guard(lock);
+    std::unique_lock<std::mutex> held(lock, std::try_to_lock);
+    if (held.owns_lock())
+        return prepareIn(shared, path, hostRate);
+    std::unique_ptr<Scratch> own(new Scratch);
+    return prepareIn(*own, path, hostRate);
+}
+
+PreparedImpulse ImpulseLoader::prepareIn(Scratch& scratch, const char* path, float hostRate)
+{
+    std::vector<double>& impulseTime = scratch.impulseTime;
     const int n = fftSizeForRate(hostRate);
     const int h = n / 2;
     std::fill(impulseTime.begin(), impulseTime.end(), 0.0);
 
     PreparedImpulse result;
     result.fftSize = n;
-    loadStatus = 1;
+    int loadStatus = 1;
     if (path) {
         WavReader reader(path, &loadStatus);
         if (loadStatus == 1) {
@@ -153,10 +165,10 @@ PreparedImpulse ImpulseLoader::prepare(const char* path, float hostRate)
         loadStatus = 0;
     }
     result.readOk = loadStatus == 1;
-    fftLoader.forward(n, impulseTime.data(), impulseSpectrum.data());
-    normalizeSpectrum(n, impulseSpectrum.data(), normalizedSpectrum.data(), impulseMagnitude.data(),
-                      impulseRatio.data());
-    result.spectrum.assign(normalizedSpectrum.begin(), normalizedSpectrum.begin() + n);
+    scratch.fftLoader.forward(n, impulseTime.data(), scratch.impulseSpectrum.data());
+    normalizeSpectrum(n, scratch.impulseSpectrum.data(), scratch.normalizedSpectrum.data(),
+                      scratch.impulseMagnitude.data(), scratch.impulseRatio.data());
+    result.spectrum.assign(scratch.normalizedSpectrum.begin(), scratch.normalizedSpectrum.begin() + n);
     return result;
 }
 

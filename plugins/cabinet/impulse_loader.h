@@ -2,15 +2,16 @@
 // first audible sample, at most N/2 samples, resampled to the host rate, transformed, and
 // divided by its largest bin magnitude.
 //
-// The loader runs on whatever thread asked for the load, never on the audio thread. It
-// works in its own scratch memory under its own lock, so two loads from two threads cannot
-// corrupt each other, and it hands the result out by copy: the caller installs it under the
-// plug-in's change lock afterwards, without holding the loader's lock.
+// The loader runs on whatever thread asked for the load. It works in its own scratch memory
+// under its own lock, so two loads from two threads cannot corrupt each other; a load that
+// finds the lock taken works in scratch of its own rather than wait behind a long read (a
+// host may automate a reload from its audio thread). The result is handed out by copy: the
+// caller installs it under the plug-in's change lock afterwards.
 #pragma once
 
-#include "change_lock.h"
 #include "real_fft.h"
 
+#include <mutex>
 #include <vector>
 
 namespace drelk {
@@ -50,11 +51,15 @@ public:
     PreparedImpulse prepare(const char* path, float hostRate);
 
 private:
-    // Our portable recursive lock (the 32-bit Windows toolchain has no std::mutex).
-    ChangeLock lock;
-    RealFftPair fftLoader;
-    std::vector<double> impulseTime, impulseSpectrum, normalizedSpectrum, impulseMagnitude, impulseRatio;
-    int loadStatus = 0;
+    struct Scratch {
+        Scratch();
+        RealFftPair fftLoader;
+        std::vector<double> impulseTime, impulseSpectrum, normalizedSpectrum, impulseMagnitude, impulseRatio;
+    };
+    static PreparedImpulse prepareIn(Scratch& scratch, const char* path, float hostRate);
+
+    std::mutex lock;
+    Scratch shared;
 };
 
 } // namespace drelk

@@ -13,6 +13,11 @@ constexpr double kSlotFilterQ = 0.7;
 // The design must stay below Nyquist: a cutoff past it makes the section unstable, and the
 // slot's output would run to inf and NaN for good.
 constexpr double kHighestDesignFraction = 0.49;
+// And above 0 Hz: there K = 0 puts a double pole on z = 1, and a low-pass that was running
+// grows without bound from its stored history. Out-of-range parameter values reach this (they
+// are kept as they came); values in range design at 10 Hz and more once their smoothing has
+// left the fresh instance's 0.
+constexpr double kLowestDesignHz = 1.0;
 
 struct TrackingBiquad {
     double a0Inverse = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
@@ -24,7 +29,7 @@ struct TrackingBiquad {
     // The common denominator of both responses; returns K squared for the low-pass.
     double designDenominator(double cutoff, double q, double rate)
     {
-        const double limited = std::fmin(std::fmax(cutoff, 0.0), kHighestDesignFraction * rate);
+        const double limited = std::fmin(std::fmax(cutoff, kLowestDesignHz), kHighestDesignFraction * rate);
         const double k = std::tan(limited * kFullCircle / rate * 0.5);
         lastCutoff = cutoff;
         a0Inverse = 1.0 / (k * k + k / q + 1.0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: native build and tests, the tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, the Windows builds
-# with their checks, and a short fuzzing run of the impulse reader.
+# with their checks, and a short fuzzing run of the impulse reader and of every plug-in's
+# chunk restore.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -41,8 +42,8 @@ if [ -x tools/ci/windows_build.sh ] || [ -f tools/ci/windows_build.sh ]; then
 fi
 
 if [ -f plugins/cabinet/fuzz/run_fuzz.sh ]; then
-  section "fuzzing the impulse reader"
-  bash plugins/cabinet/fuzz/run_fuzz.sh 60
+  section "fuzzing the impulse reader and the chunks (summary lines; logs in build-fuzz/fuzz-logs)"
+  bash plugins/cabinet/fuzz/run_fuzz.sh 20
 fi
 
 section "benchmarks (one short pass)"

@@ -50,6 +50,17 @@ TEST_F(CabinetTest, StartsWithProgramZeroDefaults)
     EXPECT_EQ(fx->getAeffect()->numPrograms, 10);
 }
 
+TEST(CabinetDelayLine, HoldsFiveMillisecondsRoundedDown)
+{
+    const struct {
+        float rate;
+        int samples;
+    } cases[] = {{44100.0f, 220}, {48000.0f, 240}, {96000.0f, 480}, {88200.0f, 441},
+                 {192000.0f, 960}, {22050.0f, 110}, {47999.0f, 239}, {200.0f, 1}, {199.0f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(delayLineLength(c.rate), c.samples) << c.rate;
+}
+
 TEST_F(CabinetTest, DisplayTexts)
 {
     const struct {
@@ -425,6 +436,82 @@ TEST_F(CabinetTest, RecallBringsTheFilesBack)
     EXPECT_NEAR(outL[70], 1.25f, kSettledVolumeError);
 }
 
+TEST_F(CabinetTest, RecallReplaysEverySlotOfEveryFamily)
+{
+    // Distinct values in every slot of every family, none of them a default, and no link or
+    // blend to forward them: after the recall each live value is the stored one, so a replay
+    // that stops a slot short in any family leaves that slot's old value behind.
+    CabProgramRecord record;
+    initProgramRecord(record);
+    for (int s = 0; s < kNumSlots; ++s) {
+        const float step = 0.1f * float(s + 1);
+        record.phase[s] = s % 2 ? 1.0f : 0.2f;
+        record.volume[s] = 0.05f + step;
+        record.pan[s] = 0.9f - step / 2.0f;
+        record.hpFreq[s] = 0.01f + step / 4.0f;
+        record.lpFreq[s] = 0.95f - step / 2.0f;
+        record.bypass[s] = s % 2 ? 1.0f : 0.25f;
+        record.delay[s] = step;
+        record.channel[s] = s % 2 ? 0.75f : 0.3f;
+        record.solo[s] = s == 5 ? 1.0f : 0.2f;
+    }
+    record.output = 0.7f;
+    record.onOff = 0.9f;
+    ASSERT_EQ(fx->setChunk(&record, kProgramRecordBytes, true), 1);
+    for (int s = 0; s < kNumSlots; ++s) {
+        const struct {
+            int index;
+            float stored;
+        } families[] = {
+            {kPhase + s, record.phase[s]},     {kVolume + s, record.volume[s]}, {kPan + s, record.pan[s]},
+            {kFreqHp + s, record.hpFreq[s]},   {kFreqLp + s, record.lpFreq[s]}, {kBypassCab + s, record.bypass[s]},
+            {kDelay + s, record.delay[s]},     {kChannelCab + s, record.channel[s]}, {kSolo + s, record.solo[s]},
+        };
+        for (const auto& f : families)
+            EXPECT_EQ(fx->getParameter(f.index), f.stored) << "parameter " << f.index;
+    }
+    EXPECT_EQ(fx->getParameter(kOutput), 0.7f);
+    EXPECT_EQ(fx->getParameter(kOnOff), 0.9f);
+    // And the state they drive: the last slot's delay of 0.6 x 220 samples, its pan, input,
+    // its solo holding the others.
+    EXPECT_EQ(fx->slotDelay(5), 132);
+    EXPECT_EQ(fx->slotDelay(0), 22);
+    EXPECT_FLOAT_EQ(fx->slotPanLeft(5), 0.8f); // 2 - 2 x 0.6
+    EXPECT_FLOAT_EQ(fx->slotPanRight(5), 1.0f);
+    EXPECT_EQ(fx->slotInputCode(5), 2);
+    EXPECT_EQ(fx->slotSoloGate(5), 1);
+    EXPECT_EQ(fx->slotSoloGate(4), 0);
+    EXPECT_TRUE(fx->slotIsEnabled(5));
+    EXPECT_FALSE(fx->slotIsEnabled(4));
+}
+
+TEST_F(CabinetTest, RecallWithABlendDerivesThePartnerFromItsSlot)
+{
+    // Blend IR1&3: slot 3 takes slot 1's input and pan and the complement of its volume,
+    // whatever slot 3's own stored values, and the record keeps what was forwarded.
+    CabProgramRecord record;
+    initProgramRecord(record);
+    record.blend[0] = 1.0f;
+    record.volume[0] = 0.25f;
+    record.pan[0] = 0.2f;
+    record.channel[0] = 1.0f;
+    record.volume[2] = 0.9f;
+    record.pan[2] = 0.9f;
+    record.channel[2] = 0.0f;
+    record.volume[1] = 0.4f; // slots 2 and 4 do not blend here
+    record.volume[3] = 0.6f;
+    ASSERT_EQ(fx->setChunk(&record, kProgramRecordBytes, true), 1);
+    EXPECT_EQ(fx->getParameter(kVolume + 2), 0.75f);
+    EXPECT_EQ(fx->getParameter(kPan + 2), 0.2f);
+    EXPECT_EQ(fx->getParameter(kChannelCab + 2), 1.0f);
+    EXPECT_EQ(fx->slotInputCode(2), 2);
+    EXPECT_EQ(fx->getParameter(kVolume), 0.25f);
+    EXPECT_EQ(fx->getParameter(kVolume + 1), 0.4f);
+    EXPECT_EQ(fx->getParameter(kVolume + 3), 0.6f);
+    EXPECT_EQ(fx->currentRecord().volume[2], 0.75f);
+    EXPECT_EQ(fx->currentRecord().pan[2], 0.2f);
+}
+
 TEST_F(CabinetTest, RateCrossingKeepsBuffersAndSpectraInStep)
 {
     const std::string path = impulseFile("unit96.wav", {1.0, 0.0}, 96000);
@@ -457,10 +544,16 @@ TEST_F(CabinetTest, RateCrossingKeepsBuffersAndSpectraInStep)
 
 TEST_F(CabinetTest, LongPathsLeaveTheSlotSilent)
 {
-    enableSlot(1, unitImpulse());
-    const std::string longFolder = "/" + std::string(1020, 'd') + "/";
+    // The slot plays an impulse before each load, so that a load that kept it would show.
+    const std::string unit = unitImpulse();
+    enableSlot(1, unit);
+    ASSERT_NE(fx->slotSpectrum(0)[0], 0.0);
     fx->loadImpulse(1, nullptr);
     EXPECT_EQ(fx->slotSpectrum(0)[0], 0.0);
+
+    enableSlot(1, unit);
+    ASSERT_NE(fx->slotSpectrum(0)[0], 0.0);
+    const std::string longFolder = "/" + std::string(1020, 'd') + "/";
     CabProgramRecord record;
     initProgramRecord(record);
     std::memcpy(record.folder[0], longFolder.c_str(), 1023);

@@ -129,6 +129,28 @@ TEST(ResampleImpulse, LengthsAndEndPoints)
     EXPECT_TRUE(resampleImpulse(0, x.data(), 48000.0f, 44100.0, 1000).empty());
 }
 
+TEST(ResampleImpulse, BetweenGridPointsFollowsTheCubicThroughFourNeighbours)
+{
+    // Twice the rate: every other output lies halfway between two inputs. A cubic sequence,
+    // which the four-point cubic does not reproduce, so that a wrong neighbour or weight shows.
+    // Halfway the cubic gives (-y0 + 9 y1 + 9 y2 - y3) / 16 of its four neighbours.
+    const std::vector<double> x = {0.0, 1.0, 0.0, 2.0, 5.0};
+    const auto y = resampleImpulse(5, x.data(), 2.0f, 1.0, 100);
+    ASSERT_EQ(y.size(), 8u);
+    const double expected[8] = {
+        0.0,
+        0.5,                                // the first segment's slope
+        1.0,                                // grid
+        (-0.0 + 9.0 * 1.0 + 9.0 * 0.0 - 2.0) / 16.0,
+        0.0,                                // grid
+        (-1.0 + 9.0 * 0.0 + 9.0 * 2.0 - 5.0) / 16.0,
+        2.0,                                // grid
+        5.0 + 0.5 * (5.0 - 2.0),            // continues the last slope
+    };
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_NEAR(y[k], expected[k], 1e-15) << k;
+}
+
 TEST(ResampleImpulse, ALowFileRateStaysBounded)
 {
     const std::vector<double> x(1024, 0.5);

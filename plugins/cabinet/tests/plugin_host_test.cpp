@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "image.h"
+#include "testing/comma_locale.h"
 
 using namespace drelk_test;
 using mirox::host::LoadedPlugin;
@@ -24,6 +26,19 @@ constexpr int kFolderOffset = 25;
 constexpr int kFileNameOffset = 6169;
 constexpr int kListIndexOffset = 6556;
 constexpr int kBypassOffset = 6700;
+constexpr int kVolumeOffset = 6604;
+constexpr int kPanOffset = 6628;
+constexpr int kLowpassOffset = 6676;
+constexpr int kOutputOffset = 6796;
+constexpr int kOnOffOffset = 6804;
+
+void putFloat(std::vector<unsigned char>& bytes, size_t at, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    for (int b = 0; b < 4; ++b)
+        bytes[at + size_t(b)] = static_cast<unsigned char>(bits >> (8 * b)); // little-endian
+}
 
 std::vector<float> render(LoadedPlugin& plugin, int frames)
 {
@@ -71,6 +86,56 @@ TEST(CabinetPlugin, IdentityThroughTheBinaryInterface)
     EXPECT_EQ(plugin->parameterName(56), "Previous cab1");
     EXPECT_EQ(plugin->getChunk(false).size(), 68280u);
     EXPECT_EQ(plugin->getChunk(true).size(), 6828u);
+}
+
+TEST(CabinetPlugin, AFreshBankByteForByte)
+{
+    // Ten records of zeros but for the name "Init", volumes, pans and output at 0.5, the
+    // low-passes and On/Off at 1.0.
+    std::vector<unsigned char> expected(size_t(kRecordBytes) * 10, 0);
+    for (size_t p = 0; p < 10; ++p) {
+        const size_t base = p * size_t(kRecordBytes);
+        std::memcpy(&expected[base], "Init", 4);
+        for (size_t s = 0; s < 6; ++s) {
+            putFloat(expected, base + kVolumeOffset + 4 * s, 0.5f);
+            putFloat(expected, base + kPanOffset + 4 * s, 0.5f);
+            putFloat(expected, base + kLowpassOffset + 4 * s, 1.0f);
+        }
+        putFloat(expected, base + kOutputOffset, 0.5f);
+        putFloat(expected, base + kOnOffOffset, 1.0f);
+    }
+    auto plugin = loadCabinet();
+    ASSERT_TRUE(plugin);
+    const std::vector<unsigned char> bank = plugin->getChunk(false);
+    ASSERT_EQ(bank.size(), expected.size());
+    for (size_t i = 0; i < bank.size(); ++i)
+        ASSERT_EQ(int(bank[i]), int(expected[i])) << "byte " << i;
+    const std::vector<unsigned char> preset = plugin->getChunk(true);
+    EXPECT_TRUE(std::equal(preset.begin(), preset.end(), expected.begin()));
+}
+
+TEST(CabinetPlugin, DisplayTextsKeepThePointInADecimalCommaLocale)
+{
+    mirox::testing::CommaLocale locale;
+    if (!locale.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma available";
+    auto plugin = loadCabinet(); // 48 kHz
+    ASSERT_TRUE(plugin);
+    const struct {
+        int index;
+        float value;
+        const char* text;
+    } cases[] = {
+        {6, 0.5f, "0.500"},    // Volume1
+        {48, 0.123f, "0.123"}, // Output
+        {30, 0.5f, " 6.5 kHz"}, // Freq LP1: 11000 x 0.5 + 1000 Hz, four wide
+        {80, 0.3f, " 2.7 ms"},  // Latency: 128 samples at 48 kHz
+        {12, 0.25f, "50 %L"},
+    };
+    for (const auto& c : cases) {
+        plugin->setParameter(c.index, c.value);
+        EXPECT_EQ(plugin->parameterDisplay(c.index), c.text) << c.index << " in " << locale.name();
+    }
 }
 
 TEST(CabinetPlugin, BankChunkRestoresTheSoundInAFreshInstance)

@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <functional>
+#include <limits.h>
+#include <stdlib.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -40,11 +43,57 @@ constexpr float kLatencySteps[4] = {0.0f, 0.3f, 0.6f, 1.0f};
 // microseconds here and up to a few milliseconds under ThreadSanitizer or a debug build; an
 // install holds the lock for a copy of one spectrum and the clearing of a few blocks, about
 // as long. The rest is room for a busy two-core machine to preempt the audio thread (or the
-// installing one) for a few of its time slices. A block that waited for the read would take
-// the whole read, which is made at least four times longer than the bound on the block.
+// installing one) for a few of its time slices.
 constexpr double kLongestLockWaitMs = 10.0;
 constexpr double kLongestBlockMs = 20.0;
-constexpr double kSlowReadAtLeastMs = 4.0 * kLongestBlockMs;
+// Whether a read holds the blocks up is judged by what happens while the slow file is open
+// (seen in /proc/self/fd), not by how long the read takes, which depends on the machine's
+// load: blocks that ran and sounded from start to end while the file was open. A read that
+// held the lock would leave none; a read beside the blocks leaves hundreds.
+constexpr long kBlocksBesideTheRead = 10;
+
+// Whether this process holds the file (given by its real path) open right now.
+bool fileIsOpen(const std::string& realPath)
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    bool open = false;
+    char target[PATH_MAX];
+    while (dirent* entry = readdir(fds)) {
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+        if (n > 0 && realPath.compare(0, std::string::npos, target, size_t(n)) == 0) {
+            open = true;
+            break;
+        }
+    }
+    closedir(fds);
+    return open;
+}
+
+std::string realPathOf(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The audio call wrapped so that it counts the blocks that ran, and sounded, wholly while
+// the file was open.
+BlockCall countingBesideRead(BlockCall inner, const std::string& path, std::atomic<long>& count)
+{
+    const std::string real = realPathOf(path);
+    return [inner, real, &count](float** inputs, float** outputs, int frames, AudioReport& report) {
+        const bool openBefore = fileIsOpen(real);
+        inner(inputs, outputs, frames, report);
+        bool sounded = false;
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < frames; ++n)
+                sounded = sounded || outputs[c][n] != 0.0f;
+        if (openBefore && sounded && fileIsOpen(real))
+            ++count;
+    };
+}
 
 // ---------------------------------------------------------------------------------------
 // Impulse files
@@ -99,8 +148,10 @@ constexpr int kSlowChannels = 8;
 constexpr int kSlowClickFrames = 400;
 // How long a read takes depends on the machine and the build (a sanitizer's bookkeeping,
 // and whether the allocator hands out fresh memory or pages it already has): the file
-// doubles in length from the first until the quicker of two loads takes twice the least the
-// slow tests need, or the last length is reached.
+// doubles in length from the first until the quicker of two loads takes long enough for the
+// audio thread to run many blocks beside it, or the last length is reached. The tests judge
+// by what ran while the file was open, so a quicker read later makes them no less sure.
+constexpr double kSlowReadAimMs = 100.0;
 constexpr int kSlowFirstSeconds = 2;
 constexpr int kSlowLastSeconds = 32;
 
@@ -143,7 +194,7 @@ const SlowImpulse& slowImpulse()
                 probe.loadImpulse(1, made.path.c_str());
                 made.loadMs = k == 0 ? msSince(start) : std::min(made.loadMs, msSince(start));
             }
-            if (made.loadMs >= 2.0 * kSlowReadAtLeastMs || made.seconds >= kSlowLastSeconds)
+            if (made.loadMs >= kSlowReadAimMs || made.seconds >= kSlowLastSeconds)
                 break;
         }
         made.spectrum = spectrumOf(probe, 0);
@@ -244,19 +295,21 @@ TEST_F(CabinetTest, ASlowReadNeverHoldsTheBlockLock)
     enableSlot(1, folder.file(kImpulses[0].name)); // so that the blocks do a slot's work
     fx->setParameter(kBypassCab + 1, 1.0f);
 
-    AudioThread audio(waitingBlock(*fx));
+    std::atomic<long> besideRead{0};
+    AudioThread audio(countingBesideRead(waitingBlock(*fx), slow.path, besideRead));
     const auto start = Clock::now();
     fx->loadImpulse(2, slow.path.c_str());
     const double loadMs = msSince(start);
     const AudioReport report = audio.stop();
-    std::printf("  slow load %.1f ms beside the audio thread\n", loadMs);
+    std::printf("  slow load %.1f ms beside the audio thread, %ld blocks while the file was open\n", loadMs,
+                besideRead.load());
 
-    ASSERT_GT(loadMs, kSlowReadAtLeastMs) << "the slow file reads too fast here to tell a wait from a block";
+    EXPECT_GE(besideRead.load(), kBlocksBesideTheRead);
     EXPECT_LT(report.longestBlockMs, kLongestBlockMs);
     EXPECT_LT(report.longestWaitMs, kLongestLockWaitMs);
-    // The audio thread kept going through the read rather than stopping once for all of it.
-    EXPECT_GT(report.blocks, 10);
     EXPECT_EQ(report.nonFiniteSamples, 0);
+    // An install that met a block waits for the next one; the host's next block brings it.
+    settle(kBlock);
     EXPECT_EQ(spectrumOf(*fx, 1), slow.spectrum);
 }
 
@@ -287,10 +340,61 @@ TEST_F(CabinetTest, TwoLoadingThreadsEachInstallTheirOwnImpulse)
     loads(1, first);
     other.join();
     const AudioReport report = audio.stop();
+    settle(kBlock); // installs that met a block land with the next one
 
     EXPECT_EQ(report.nonFiniteSamples, 0);
     EXPECT_EQ(spectrumOf(*fx, 0), expectedFirst);
     EXPECT_EQ(spectrumOf(*fx, 1), expectedSecond);
+}
+
+TEST_F(CabinetTest, ParameterChangesNeverWaitForTheChangeLock)
+{
+    // Another thread holds the change lock (a recall, say) while the host automates from its
+    // audio thread: every change returns at once, and the next block completes its work.
+    constexpr auto kHeld = std::chrono::milliseconds(300);
+    constexpr double kPromptMs = 100.0;
+    writeImpulses(folder);
+    const std::string path = folder.file(kImpulses[0].name);
+    enableSlot(1, unitImpulse());
+    enableSlot(2, path);
+    const std::vector<double> expected = spectrumOf(*fx, 1);
+    fx->loadImpulse(2, nullptr);
+    std::vector<float> tone(4096), outL, outR;
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.5 * std::sin(0.05 * double(i)));
+    run(tone, tone, outL, outR, 512);
+
+    // Runs the change while another thread holds the change lock; it must return at once.
+    auto whileHeld = [&](const char* what, const std::function<void()>& change) {
+        std::atomic<bool> held{false};
+        std::thread holder([&] {
+            ChangeGuard guard(fx->changeLock());
+            held = true;
+            std::this_thread::sleep_for(kHeld);
+        });
+        while (!held.load())
+            std::this_thread::yield();
+        const auto start = Clock::now();
+        change();
+        EXPECT_LT(msSince(start), kPromptMs) << what;
+        holder.join();
+    };
+    std::vector<float> zeros(4096, 0.0f);
+
+    // Slot 1 off: the next blocks are silent once its delay line has run out (its old block
+    // would otherwise circulate through it for good).
+    whileHeld("Bypass cab1 off", [&] { fx->setParameter(kBypassCab, 0.0f); });
+    run(zeros, zeros, outL, outR, 512);
+    const auto afterDelayLine = outL.begin() + 512;
+    EXPECT_EQ(*std::max_element(afterDelayLine, outL.end()), 0.0f);
+    EXPECT_EQ(*std::min_element(afterDelayLine, outL.end()), 0.0f);
+
+    // A new block size and a load: both in place after the next block.
+    whileHeld("Latency", [&] { fx->setParameter(kLatency, 0.6f); });
+    whileHeld("a slot load", [&] { fx->loadImpulse(2, path.c_str()); });
+    run(zeros, zeros, outL, outR, 512);
+    EXPECT_EQ(fx->currentBlockSize(), 256);
+    EXPECT_EQ(spectrumOf(*fx, 1), expected);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -511,19 +615,18 @@ TEST(CabinetHostThreading, ASlowReloadKeepsTheHostsAudioRunning)
     ASSERT_EQ(plugin->setChunk(bytesOf(&record, 1), true), 1);
     ASSERT_EQ(symlink(slow.path.c_str(), folder.file("slow.wav").c_str()), 0);
 
-    AudioThread audio(hostBlock(*plugin));
+    std::atomic<long> besideRead{0};
+    AudioThread audio(countingBesideRead(hostBlock(*plugin), slow.path, besideRead));
     const auto start = Clock::now();
     plugin->setParameter(kLatency, 0.6f); // a new block size: clear and reload the named file
     const double reloadMs = msSince(start);
     const AudioReport report = audio.stop();
-    std::printf("  reload %.1f ms\n", reloadMs);
+    std::printf("  reload %.1f ms, %ld blocks while the file was open\n", reloadMs, besideRead.load());
 
-    EXPECT_GT(reloadMs, kSlowReadAtLeastMs);
+    EXPECT_GE(besideRead.load(), kBlocksBesideTheRead);
     EXPECT_LT(report.longestBlockMs, kLongestBlockMs);
     // Blocks went silent only while the install held the lock, never for the read.
     EXPECT_LT(report.longestSilenceMs, kLongestBlockMs);
-    EXPECT_GT(report.blocks, 10);
-    EXPECT_LT(report.silentBlocks * 4, report.blocks);
     EXPECT_EQ(report.nonFiniteSamples, 0);
 }
 

@@ -66,18 +66,27 @@ TEST(TrackingBiquad, ConstantInputSettles)
     EXPECT_NEAR(l, 0.7, 1e-9);
 }
 
-TEST(TrackingBiquad, CutoffsBeyondNyquistStayStable)
+TEST(TrackingBiquad, CutoffsOutsideTheAudioRangeStayStable)
 {
-    for (double cutoff : {29710.0, -100.0, 1e9}) {
+    // Each section first runs at an ordinary cutoff, so that it carries a history into the
+    // out-of-range design as a running slot does (a marginal design fed from a zero history
+    // stays at zero and shows nothing). The jump itself may ring; what counts is that the
+    // ringing dies away instead of growing.
+    constexpr int kRunIn = 2000;
+    constexpr int kTotal = 200000;
+    constexpr int kFinalStretch = 20000;
+    for (double cutoff : {29710.0, 0.0, -100.0, -1e30, 1e9}) {
         TrackingBiquad low, high;
         double worst = 0.0;
-        for (int i = 0; i < 50000; ++i) {
-            double a = (i % 7) - 3.0, b = a;
-            processLowpass(cutoff, kSlotFilterQ, 22050.0, low, a);
-            processHighpass(cutoff, kSlotFilterQ, kRate, high, b);
-            worst = std::max({worst, std::fabs(a), std::fabs(b)});
+        for (int i = 0; i < kTotal; ++i) {
+            double a = (i % 7) - 3.0 + 0.5, b = a;
+            const double now = i < kRunIn ? 1000.0 : cutoff;
+            processLowpass(now, kSlotFilterQ, 22050.0, low, a);
+            processHighpass(now, kSlotFilterQ, kRate, high, b);
+            if (i >= kTotal - kFinalStretch)
+                worst = std::max({worst, std::fabs(a), std::fabs(b)});
         }
         EXPECT_TRUE(std::isfinite(worst)) << cutoff;
-        EXPECT_LT(worst, 100.0) << cutoff;
+        EXPECT_LT(worst, 10.0) << cutoff; // the input swings by 3.5
     }
 }
