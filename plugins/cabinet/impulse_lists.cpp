@@ -53,8 +53,9 @@ std::string shortenedFolderLabel(const char* folder)
     size_t at = text.find(kFolderSeparator);
     while (at != std::string::npos && text.size() - at - 1 > kLabelTailChars)
         at = text.find(kFolderSeparator, at + 1);
-    // No separator leaves a short enough tail (a folder from a foreign chunk): shown whole.
-    if (at == std::string::npos)
+    // No separator leaves a short enough tail (a folder from a foreign chunk), or only the
+    // final one does, after which "..." would name no folder: shown whole.
+    if (at == std::string::npos || at + 1 == text.size())
         return text;
     return std::string(kLabelEllipsis) + text.substr(at);
 }

@@ -24,7 +24,8 @@ constexpr char kFolderSeparator = '/';
 std::vector<std::string> listImpulseFolder(const char* folder);
 
 // The folder as its label shows it: "..." and the separator, then the part after the first
-// separator that leaves at most 47 characters; a folder with no such separator unshortened.
+// separator that leaves at most 47 characters; a folder with no such separator but its final
+// one unshortened.
 std::string shortenedFolderLabel(const char* folder);
 
 // What one slot's list shows: its entries, the current one (-1 for none), whether it and the

@@ -90,6 +90,11 @@ TEST(ImpulseFolder, LabelsShortenAtTheSeparatorThatLeavesAtMost47Characters)
         // No separator, or a last part too long: the folder as it is.
         {"nothing", "nothing"},
         {"D:" + sep + longTail, "D:" + sep + longTail},
+        // Only the final separator leaves at most 47 characters: "..." and it alone would
+        // name no folder.
+        {"D:" + sep + longTail + sep, "D:" + sep + longTail + sep},
+        {path({"IR", longTail.c_str()}), path({"IR", longTail.c_str()})},
+        {"C:" + sep, "C:" + sep},
         {"", ""},
     };
     for (const auto& c : cases)
