@@ -443,6 +443,25 @@ TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
     EXPECT_EQ(entries(1), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
 }
 
+TEST_F(FileLists, AProgramChangedDuringTheDialogGetsTheChosenFile)
+{
+    openEditor();
+    // The host's automation thread switches programs while the user is choosing a file.
+    gui()->setFileChooser([&](VstFileSelect& request) -> long {
+        std::thread host([&] { dispatch(effSetProgram, 3); });
+        host.join();
+        std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", folder.file("b.wav").c_str());
+        return 1;
+    });
+    click(gui()->controlForTag(kLoadButton));
+    ASSERT_EQ(fx->getProgram(), 3);
+    EXPECT_EQ(storedName(1), "b.wav") << "the program in force keeps what the slot plays";
+    EXPECT_EQ(storedFolder(1), folder.path());
+    EXPECT_EQ(slotSpectrum(1), spectrumOf(folder.file("b.wav")));
+    dispatch(effSetProgram, 0);
+    EXPECT_EQ(storedName(1), "") << "the program left during the dialog is untouched";
+}
+
 TEST_F(FileLists, AnEntryThatCannotBeReadLeavesTheSlotSilentAndKeepsTheName)
 {
     openEditor();
