@@ -395,8 +395,12 @@ void SDEditor::valueChanged(CDrawContext*, CControl* control)
     {
         // The lists' state follows the user's pick before the plug-in reads it.
         std::lock_guard<std::mutex> guard(listsLock);
-        if (listsOpen && tag >= kFileList && tag < kPreviousCab)
-            lists[tag - kFileList].current = static_cast<COptionMenu*>(control)->getCurrent();
+        // By the entry's text: another thread may have refilled the list since it was shown,
+        // and the same position there names another file.
+        if (listsOpen && tag >= kFileList && tag < kPreviousCab) {
+            const auto* list = static_cast<COptionMenu*>(control);
+            lists[tag - kFileList].current = lists[tag - kFileList].indexOf(list->entryText(list->getCurrent()));
+        }
         if (listsOpen && tag == kLatency)
             latencyEntry = static_cast<COptionMenu*>(control)->getCurrent();
     }

@@ -367,6 +367,31 @@ TEST_F(FileLists, ChangesFromAnotherThreadShowAtTheNextIdle)
     EXPECT_STREQ(gui()->labelForIndex(kVolume + 2)->getText(), "0.125");
 }
 
+TEST_F(FileLists, APickFromAListRefilledOnAnotherThreadLoadsNoOtherFile)
+{
+    const char* names[6] = {"a.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    openEditor();
+    ASSERT_EQ(fx->setChunk(&r, kProgramRecordBytes, true), 1);
+    ASSERT_EQ(current(0), "a.wav");
+    // Another thread brings a program whose slot 1 lies in another folder; the list on the
+    // screen still shows the old folder until the next idle, and the user picks from it.
+    const std::string other = folder.path() + "other/";
+    mkdir(other.c_str(), 0700);
+    pulseFile("other/x.wav", 1);
+    impulseFile("other/y.wav", {1.0, -0.9});
+    const char* otherNames[6] = {"x.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord moved = recordNaming(other, otherNames);
+    moved.listIndex[0] = 0;
+    std::thread host([&] { ASSERT_EQ(fx->setChunk(&moved, kProgramRecordBytes, true), 1); });
+    host.join();
+    pick(0, 1); // "b.wav" on the screen
+    EXPECT_NE(storedName(1), "y.wav") << "the second entry of a list the user never saw";
+    EXPECT_EQ(slotSpectrum(1), spectrumOf(other + "x.wav")) << "the program's own file plays on";
+    dispatch(effEditIdle);
+    EXPECT_EQ(entries(0), (std::vector<std::string>{"x.wav", "y.wav"}));
+}
+
 TEST_F(FileLists, EditorOpensAndClosesWhileAnotherThreadLoads)
 {
     const char* names[6] = {"a.wav", "b.wav", "c.wav", nullptr, "a.wav", nullptr};
