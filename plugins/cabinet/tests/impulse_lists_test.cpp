@@ -347,6 +347,23 @@ TEST_F(FileLists, ABankSavedWithFilesComesBackWithListsAndLabels)
     }
 }
 
+TEST_F(FileLists, AnEditorOpenedAfterARecallShowsTheFileThatPlays)
+{
+    // Saved when the folder held other files (or sorted them otherwise): slot 1's stored
+    // position names another file than its stored name, and the recall comes while the editor
+    // is closed.
+    const char* names[6] = {"c.wav", "b.wav", nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    r.listIndex[0] = 0;
+    r.listIndex[1] = 7;
+    ASSERT_EQ(fx->setChunk(&r, kProgramRecordBytes, true), 1);
+    openEditor();
+    EXPECT_EQ(current(0), "c.wav");
+    EXPECT_EQ(current(1), "b.wav");
+    click(gui()->nextButtonOf(0));
+    EXPECT_EQ(storedName(1), "a.wav") << "next steps on from the file that played";
+}
+
 TEST_F(FileLists, ChangesFromAnotherThreadShowAtTheNextIdle)
 {
     const char* names[6] = {"a.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
