@@ -569,7 +569,15 @@ void SDEditor::setCabIndices(const int indices[6])
         listIndexCopy[k] = indices[k];
 }
 
-bool SDEditor::isLoadGesture(int slot) { return onEditorThread() && loadGestureSlot == slot; }
+bool SDEditor::isLoadGesture(int slot)
+{
+    if (!onEditorThread() || loadGestureSlot != slot)
+        return false;
+    // One press, one dialog: a host that sends the value back from inside its automation
+    // report reaches here again for the same press.
+    loadGestureSlot = 0;
+    return true;
+}
 
 bool SDEditor::runFileDialog(const char* initialFolder, char* returnPath, int returnPathBytes)
 {

@@ -168,6 +168,25 @@ TEST_F(FileLists, OnlyTheEditorsOwnButtonOpensTheDialog)
     EXPECT_EQ(storedName(3), "");
 }
 
+// A host that sends every automated value straight back, from inside the report.
+VstIntPtr VSTCALLBACK echoingHost(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value)
+{
+    if (opcode == audioMasterAutomate && e)
+        e->setParameter(e, index, value);
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+TEST_F(FileLists, APressOpensOneDialogAlsoForAHostThatEchoesAutomation)
+{
+    fx.reset(new Drelk(echoingHost));
+    openEditor();
+    answerDialogWith(folder.file("b.wav"));
+    click(gui()->controlForTag(kLoadButton + 1));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(storedName(2), "b.wav");
+    EXPECT_TRUE(fx->slotIsEnabled(1));
+}
+
 TEST_F(FileLists, PickPreviousAndNextLoadTheEntryAndStoreIt)
 {
     openEditor();
