@@ -20,6 +20,15 @@ constexpr char kLabelEllipsis[] = "...";
 // A list holds at most this many entries; further files of a folder are not offered.
 constexpr size_t kMostEntries = 1024;
 
+bool isFolderSeparator(char c)
+{
+#if defined(_WIN32)
+    return c == '\\' || c == '/';
+#else
+    return c == kFolderSeparator;
+#endif
+}
+
 } // namespace
 
 std::vector<std::string> listImpulseFolder(const char* folder)
@@ -27,6 +36,10 @@ std::vector<std::string> listImpulseFolder(const char* folder)
     std::vector<std::string> names;
     const size_t length = folder ? fieldLength(folder, kPatternBytes) : 0;
     if (length == 0 || length > kLongestSearchedFolder)
+        return names;
+    // The slot's path is the folder text followed by the name: without its final separator
+    // the listed files would be loaded as other, missing ones.
+    if (!isFolderSeparator(folder[length - 1]))
         return names;
     char pattern[kPatternBytes];
     std::memcpy(pattern, folder, length);

@@ -61,8 +61,11 @@ TEST(ImpulseFolder, ListsWavFilesSortedWithoutDirectoriesOrUnstorableNames)
     ASSERT_EQ(first.size(), 1024u);
     EXPECT_EQ(first.back(), "1023.wav");
 
-    // Folders that give nothing: missing, not a folder, too long for the search pattern.
+    // Folders that give nothing: missing, not a folder, too long for the search pattern,
+    // without the final separator (its files would be loaded as "folderName.wav").
     EXPECT_TRUE(listImpulseFolder((dir.path() + "missing/").c_str()).empty());
+    const std::string unterminated = dir.path().substr(0, dir.path().size() - 1);
+    EXPECT_TRUE(listImpulseFolder(unterminated.c_str()).empty()) << unterminated;
     EXPECT_TRUE(listImpulseFolder("").empty());
     std::string deep = dir.path();
     while (deep.size() <= 1018)
