@@ -27,7 +27,8 @@ public:
     virtual void setCabIndices(const int indices[6]) = 0;
 
     // True only while the editor's own load button of the slot is being pressed on the
-    // editor's thread: automation of the load indexes must never open a modal dialog.
+    // editor's thread, and once per press: automation of the load indexes must never open a
+    // modal dialog.
     virtual bool isLoadGesture(int slot) = 0;
     // Runs the open-file dialog (disabling the host window around it); true with the chosen
     // path in returnPath (returnPathBytes long) when a file was chosen.

@@ -48,16 +48,18 @@ void Drelk::loadButton(int s, float value)
     // Only a press of the editor's own button opens the dialog; automation of these indexes
     // must never open a modal window on the host's thread.
     if (value > kPressed && link && link->isLoadGesture(s + 1)) {
-        CabProgramRecord& r = programs[curProgram];
         char initial[kFolderBytes];
         const char* initialFolder = nullptr;
-        if (fieldUsable(r.folder[s])) {
-            copyBounded(initial, r.folder[s], kFolderBytes);
+        if (fieldUsable(programs[curProgram].folder[s])) {
+            copyBounded(initial, programs[curProgram].folder[s], kFolderBytes);
             initialFolder = initial;
         }
         char path[kPathBytes] = {0};
         if (link->runFileDialog(initialFolder, path, kPathBytes)) {
             path[kPathBytes - 1] = 0;
+            // The host may have changed programs while the user was choosing: the choice
+            // belongs to the program in force now, the one whose slot will play it.
+            CabProgramRecord& r = programs[curProgram];
             // The folder is the path up to its last separator and the name the rest, whatever
             // the dialog reports as the file's title.
             const size_t folderLength = folderPartLength(path);

@@ -20,6 +20,15 @@ constexpr char kLabelEllipsis[] = "...";
 // A list holds at most this many entries; further files of a folder are not offered.
 constexpr size_t kMostEntries = 1024;
 
+bool isFolderSeparator(char c)
+{
+#if defined(_WIN32)
+    return c == '\\' || c == '/';
+#else
+    return c == kFolderSeparator;
+#endif
+}
+
 } // namespace
 
 std::vector<std::string> listImpulseFolder(const char* folder)
@@ -27,6 +36,10 @@ std::vector<std::string> listImpulseFolder(const char* folder)
     std::vector<std::string> names;
     const size_t length = folder ? fieldLength(folder, kPatternBytes) : 0;
     if (length == 0 || length > kLongestSearchedFolder)
+        return names;
+    // The slot's path is the folder text followed by the name: without its final separator
+    // the listed files would be loaded as other, missing ones.
+    if (!isFolderSeparator(folder[length - 1]))
         return names;
     char pattern[kPatternBytes];
     std::memcpy(pattern, folder, length);
@@ -53,8 +66,9 @@ std::string shortenedFolderLabel(const char* folder)
     size_t at = text.find(kFolderSeparator);
     while (at != std::string::npos && text.size() - at - 1 > kLabelTailChars)
         at = text.find(kFolderSeparator, at + 1);
-    // No separator leaves a short enough tail (a folder from a foreign chunk): shown whole.
-    if (at == std::string::npos)
+    // No separator leaves a short enough tail (a folder from a foreign chunk), or only the
+    // final one does, after which "..." would name no folder: shown whole.
+    if (at == std::string::npos || at + 1 == text.size())
         return text;
     return std::string(kLabelEllipsis) + text.substr(at);
 }

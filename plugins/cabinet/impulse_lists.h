@@ -19,12 +19,13 @@ constexpr char kFolderSeparator = '/';
 
 // The ".wav" files of a folder (any letter case), as the platform's folder search returns them,
 // without directories and without names a program could not store (over 63 characters), the
-// first 1024 of them. A folder that cannot be searched, or too long for the search pattern,
-// lists nothing.
+// first 1024 of them. A folder that cannot be searched, too long for the search pattern or
+// not ending with a separator lists nothing.
 std::vector<std::string> listImpulseFolder(const char* folder);
 
 // The folder as its label shows it: "..." and the separator, then the part after the first
-// separator that leaves at most 47 characters; a folder with no such separator unshortened.
+// separator that leaves at most 47 characters; a folder with no such separator but its final
+// one unshortened.
 std::string shortenedFolderLabel(const char* folder);
 
 // What one slot's list shows: its entries, the current one (-1 for none), whether it and the

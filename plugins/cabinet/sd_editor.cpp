@@ -174,11 +174,17 @@ bool SDEditor::open(void* parentWindow)
     onOffButton = toggle(kOnOffRect, kOnOff, kOnOffPicture);
     onOffLabel = valueLabel(kOnOffLabelRect, kOnOff);
 
+    // The files the slots play: a stored list position may name another file once the
+    // folder has changed, and a recall while the editor was closed re-derived none.
+    char playing[6][kFileNameBytes];
     {
         // The plug-in answers with setCabFolders and setCabIndices; a chunk being loaded on
         // another thread holds this lock while it rewrites the folders.
         ChangeGuard guard(effect->changeLock());
         effect->setParameter(kNotifyFolders, 0.0f);
+        const CabProgramRecord& r = static_cast<Drelk*>(effect)->currentRecord();
+        for (int k = 0; k < 6; ++k)
+            copyBounded(playing[k], r.fileName[k], kFileNameBytes);
     }
     char folders[6][kTextBytes];
     {
@@ -212,8 +218,11 @@ bool SDEditor::open(void* parentWindow)
         fileList[k]->setHoriAlign(kLeftText);
         fileList[k]->setMouseEnabled(false);
         controlByTag[kFileList + k] = fileList[k];
-        if (boundedLength(folders[k]) > kShortestUsableName)
+        if (boundedLength(folders[k]) > kShortestUsableName) {
             fillCabList(kFileList + k, folders[k]);
+            int shownIndex = -1;
+            selectCabByName(kFileList + k, playing[k], &shownIndex);
+        }
         bypassButton[k] = toggle(inSlot(kBypassRect, k, kBypassColumnStep), kBypassCab + k,
                                  column ? kBypassRightPicture : kBypassLeftPicture);
         channelButton[k] = toggle(inSlot(kChannelRect, k), kChannelCab + k, kChannelPicture);
@@ -395,8 +404,12 @@ void SDEditor::valueChanged(CDrawContext*, CControl* control)
     {
         // The lists' state follows the user's pick before the plug-in reads it.
         std::lock_guard<std::mutex> guard(listsLock);
-        if (listsOpen && tag >= kFileList && tag < kPreviousCab)
-            lists[tag - kFileList].current = static_cast<COptionMenu*>(control)->getCurrent();
+        // By the entry's text: another thread may have refilled the list since it was shown,
+        // and the same position there names another file.
+        if (listsOpen && tag >= kFileList && tag < kPreviousCab) {
+            const auto* list = static_cast<COptionMenu*>(control);
+            lists[tag - kFileList].current = lists[tag - kFileList].indexOf(list->entryText(list->getCurrent()));
+        }
         if (listsOpen && tag == kLatency)
             latencyEntry = static_cast<COptionMenu*>(control)->getCurrent();
     }
@@ -556,7 +569,15 @@ void SDEditor::setCabIndices(const int indices[6])
         listIndexCopy[k] = indices[k];
 }
 
-bool SDEditor::isLoadGesture(int slot) { return onEditorThread() && loadGestureSlot == slot; }
+bool SDEditor::isLoadGesture(int slot)
+{
+    if (!onEditorThread() || loadGestureSlot != slot)
+        return false;
+    // One press, one dialog: a host that sends the value back from inside its automation
+    // report reaches here again for the same press.
+    loadGestureSlot = 0;
+    return true;
+}
 
 bool SDEditor::runFileDialog(const char* initialFolder, char* returnPath, int returnPathBytes)
 {

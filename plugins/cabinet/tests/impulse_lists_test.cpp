@@ -61,8 +61,11 @@ TEST(ImpulseFolder, ListsWavFilesSortedWithoutDirectoriesOrUnstorableNames)
     ASSERT_EQ(first.size(), 1024u);
     EXPECT_EQ(first.back(), "1023.wav");
 
-    // Folders that give nothing: missing, not a folder, too long for the search pattern.
+    // Folders that give nothing: missing, not a folder, too long for the search pattern,
+    // without the final separator (its files would be loaded as "folderName.wav").
     EXPECT_TRUE(listImpulseFolder((dir.path() + "missing/").c_str()).empty());
+    const std::string unterminated = dir.path().substr(0, dir.path().size() - 1);
+    EXPECT_TRUE(listImpulseFolder(unterminated.c_str()).empty()) << unterminated;
     EXPECT_TRUE(listImpulseFolder("").empty());
     std::string deep = dir.path();
     while (deep.size() <= 1018)
@@ -90,6 +93,11 @@ TEST(ImpulseFolder, LabelsShortenAtTheSeparatorThatLeavesAtMost47Characters)
         // No separator, or a last part too long: the folder as it is.
         {"nothing", "nothing"},
         {"D:" + sep + longTail, "D:" + sep + longTail},
+        // Only the final separator leaves at most 47 characters: "..." and it alone would
+        // name no folder.
+        {"D:" + sep + longTail + sep, "D:" + sep + longTail + sep},
+        {path({"IR", longTail.c_str()}), path({"IR", longTail.c_str()})},
+        {"C:" + sep, "C:" + sep},
         {"", ""},
     };
     for (const auto& c : cases)
@@ -161,6 +169,25 @@ TEST_F(FileLists, OnlyTheEditorsOwnButtonOpensTheDialog)
     EXPECT_TRUE(fx->slotIsEnabled(2));
     EXPECT_TRUE(fx->slotIsEnabled(3));
     EXPECT_EQ(storedName(3), "");
+}
+
+// A host that sends every automated value straight back, from inside the report.
+VstIntPtr VSTCALLBACK echoingHost(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value)
+{
+    if (opcode == audioMasterAutomate && e)
+        e->setParameter(e, index, value);
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+TEST_F(FileLists, APressOpensOneDialogAlsoForAHostThatEchoesAutomation)
+{
+    fx.reset(new Drelk(echoingHost));
+    openEditor();
+    answerDialogWith(folder.file("b.wav"));
+    click(gui()->controlForTag(kLoadButton + 1));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(storedName(2), "b.wav");
+    EXPECT_TRUE(fx->slotIsEnabled(1));
 }
 
 TEST_F(FileLists, PickPreviousAndNextLoadTheEntryAndStoreIt)
@@ -342,6 +369,23 @@ TEST_F(FileLists, ABankSavedWithFilesComesBackWithListsAndLabels)
     }
 }
 
+TEST_F(FileLists, AnEditorOpenedAfterARecallShowsTheFileThatPlays)
+{
+    // Saved when the folder held other files (or sorted them otherwise): slot 1's stored
+    // position names another file than its stored name, and the recall comes while the editor
+    // is closed.
+    const char* names[6] = {"c.wav", "b.wav", nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    r.listIndex[0] = 0;
+    r.listIndex[1] = 7;
+    ASSERT_EQ(fx->setChunk(&r, kProgramRecordBytes, true), 1);
+    openEditor();
+    EXPECT_EQ(current(0), "c.wav");
+    EXPECT_EQ(current(1), "b.wav");
+    click(gui()->nextButtonOf(0));
+    EXPECT_EQ(storedName(1), "a.wav") << "next steps on from the file that played";
+}
+
 TEST_F(FileLists, ChangesFromAnotherThreadShowAtTheNextIdle)
 {
     const char* names[6] = {"a.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -360,6 +404,31 @@ TEST_F(FileLists, ChangesFromAnotherThreadShowAtTheNextIdle)
     EXPECT_EQ(gui()->folderLabelOf(0)->getText(), shortenedFolderLabel(folder.path().c_str()));
     EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume + 2)->getValue(), 0.125f);
     EXPECT_STREQ(gui()->labelForIndex(kVolume + 2)->getText(), "0.125");
+}
+
+TEST_F(FileLists, APickFromAListRefilledOnAnotherThreadLoadsNoOtherFile)
+{
+    const char* names[6] = {"a.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord r = recordNaming(folder.path(), names);
+    openEditor();
+    ASSERT_EQ(fx->setChunk(&r, kProgramRecordBytes, true), 1);
+    ASSERT_EQ(current(0), "a.wav");
+    // Another thread brings a program whose slot 1 lies in another folder; the list on the
+    // screen still shows the old folder until the next idle, and the user picks from it.
+    const std::string other = folder.path() + "other/";
+    mkdir(other.c_str(), 0700);
+    pulseFile("other/x.wav", 1);
+    impulseFile("other/y.wav", {1.0, -0.9});
+    const char* otherNames[6] = {"x.wav", nullptr, nullptr, nullptr, nullptr, nullptr};
+    CabProgramRecord moved = recordNaming(other, otherNames);
+    moved.listIndex[0] = 0;
+    std::thread host([&] { ASSERT_EQ(fx->setChunk(&moved, kProgramRecordBytes, true), 1); });
+    host.join();
+    pick(0, 1); // "b.wav" on the screen
+    EXPECT_NE(storedName(1), "y.wav") << "the second entry of a list the user never saw";
+    EXPECT_EQ(slotSpectrum(1), spectrumOf(other + "x.wav")) << "the program's own file plays on";
+    dispatch(effEditIdle);
+    EXPECT_EQ(entries(0), (std::vector<std::string>{"x.wav", "y.wav"}));
 }
 
 TEST_F(FileLists, EditorOpensAndClosesWhileAnotherThreadLoads)
@@ -436,6 +505,25 @@ TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)
     dispatch(effEditIdle); // the withdrawn panel goes now
     openEditor();
     EXPECT_EQ(entries(1), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+}
+
+TEST_F(FileLists, AProgramChangedDuringTheDialogGetsTheChosenFile)
+{
+    openEditor();
+    // The host's automation thread switches programs while the user is choosing a file.
+    gui()->setFileChooser([&](VstFileSelect& request) -> long {
+        std::thread host([&] { dispatch(effSetProgram, 3); });
+        host.join();
+        std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", folder.file("b.wav").c_str());
+        return 1;
+    });
+    click(gui()->controlForTag(kLoadButton));
+    ASSERT_EQ(fx->getProgram(), 3);
+    EXPECT_EQ(storedName(1), "b.wav") << "the program in force keeps what the slot plays";
+    EXPECT_EQ(storedFolder(1), folder.path());
+    EXPECT_EQ(slotSpectrum(1), spectrumOf(folder.file("b.wav")));
+    dispatch(effSetProgram, 0);
+    EXPECT_EQ(storedName(1), "") << "the program left during the dialog is untouched";
 }
 
 TEST_F(FileLists, AnEntryThatCannotBeReadLeavesTheSlotSilentAndKeepsTheName)
