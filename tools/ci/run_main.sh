@@ -32,4 +32,4 @@ if [ -f "$cabinet" ] && [ -f out/Vardel_Pelvo_Head_v2_11.wav ]; then
   echo "=== head into cabinet"
   "$host" render "$cabinet" "${cabinet_preset[@]}" --in out/Vardel_Pelvo_Head_v2_11.wav --out out/head_into_cabinet.wav
 fi
-echo "Rendered files are in out/; copy build/plugins/*.so to ~/.vst to use the plug-ins in a host."
+echo "Rendered files are in out/; cmake --install build puts the plug-ins into ~/.vst for a host."
