@@ -271,8 +271,7 @@ private:
     }
 };
 
-// The tone stack's filter; its coefficients follow the side records (loadCoefficients after
-// each ToneStack::update that changed them).
+// The tone stack's filter; its coefficients follow the side records through update().
 struct PairedToneStack {
     Pair a1, a2, a3, b0, b1, b2, b3;
     Pair s0, s1, s2;
@@ -286,6 +285,14 @@ struct PairedToneStack {
         b1 = Pair::load(a.b1, b.b1);
         b2 = Pair::load(a.b2, b.b2);
         b3 = Pair::load(a.b3, b.b3);
+    }
+    // ToneStack::update on both records, the paired coefficients following them.
+    void update(ToneStack& a, ToneStack& b, double low, double mid, double treble, double slope)
+    {
+        const bool changedA = a.update(low, mid, treble, slope);
+        const bool changedB = b.update(low, mid, treble, slope);
+        if (changedA || changedB)
+            loadCoefficients(a, b);
     }
     void pack(const ToneStack& a, const ToneStack& b)
     {

@@ -153,10 +153,7 @@ inline lanes::Pair ampPassPair(PairedHeadSides& st, HeadSideState& a, HeadSideSt
         s = pair_chain::clean(st, s, sw.bright, rates);
         break;
     }
-    const bool changedA = a.toneStack.update(v.low, v.mid, v.high, v.contour);
-    const bool changedB = b.toneStack.update(v.low, v.mid, v.high, v.contour);
-    if (changedA || changedB)
-        st.toneStack.loadCoefficients(a.toneStack, b.toneStack);
+    st.toneStack.update(a.toneStack, b.toneStack, v.low, v.mid, v.high, v.contour);
     st.toneStack.step(s);
     s = s * Pair::both(v.contourGain) * Pair::both(v.powerAmpGain);
     s = pair_chain::powerAmpCurve(s);
