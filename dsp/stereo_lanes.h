@@ -75,6 +75,13 @@ inline Pair select(Mask cond, Pair yes, Pair no)
 {
     return {_mm_or_pd(_mm_and_pd(cond.m, yes.v), _mm_andnot_pd(cond.m, no.v))};
 }
+// The same where the condition rarely holds: a predicted branch keeps the select off the
+// running value's dependency chain, as the scalar branch does.
+inline void replaceWhere(Mask cond, Pair& value, Pair replacement)
+{
+    if (anyLane(cond))
+        value = select(cond, replacement, value);
+}
 
 // The float rounding a scalar static_cast<float> performs, back in double lanes.
 inline Pair roundToFloat(Pair x) { return {_mm_cvtps_pd(_mm_cvtpd_ps(x.v))}; }
@@ -191,6 +198,7 @@ struct PairedTriode {
     Pair h, halfInverseH, gridConductance, cutoff, supply, plateConductance;
     Pair couplingCoefficient, cathodeCoefficient, Ck, cathodeFeedback, cathodeFeedbackScale;
     Mask limitsPlate;
+    bool anyLimits, anyFeedback; // in either lane; both are fixed while packed
     Pair plateCurrent, gridCurrent, gridVoltage, cathodeVoltage, plateVoltage, output;
 
     void pack(const TriodeStage& a, const TriodeStage& b)
@@ -210,6 +218,8 @@ struct PairedTriode {
         cathodeFeedback = both(&TriodeStage::cathodeFeedback);
         cathodeFeedbackScale = both(&TriodeStage::cathodeFeedbackScale);
         limitsPlate = flags(a.limitsPlate, b.limitsPlate);
+        anyLimits = a.limitsPlate || b.limitsPlate;
+        anyFeedback = a.cathodeFeedback != 0.0 || b.cathodeFeedback != 0.0;
         plateCurrent = both(&TriodeStage::plateCurrent);
         gridCurrent = both(&TriodeStage::gridCurrent);
         gridVoltage = both(&TriodeStage::gridVoltage);
@@ -246,9 +256,12 @@ struct PairedTriode {
 
         const Pair v = Vg - Vk;
         const Mask cut = v < cutoff;
-        Pair Vp = (allLanes(cut) ? supply : select(cut, supply, curve(v))) + Vk;
+        Pair Vp = allLanes(cut) ? supply : curve(v);
+        replaceWhere(cut, Vp, supply);
+        Vp = Vp + Vk;
         const Pair limit = supply + Vk;
-        Vp = select(whereBoth(limitsPlate, Vp > limit), limit, Vp);
+        if (anyLimits)
+            replaceWhere(whereBoth(limitsPlate, Vp > limit), Vp, limit);
         plateCurrent = (supply - Vp) * plateConductance;
 
         output = couplingCoefficient * (output + Vp - plateVoltage);
@@ -256,8 +269,11 @@ struct PairedTriode {
         x = output;
 
         Pair newVk = cathodeCoefficient * (Ck * Vk * rate + plateCurrent + gridCurrent);
-        newVk = select(notEqual(cathodeFeedback, zero), (newVk + cathodeFeedback * Vk) * cathodeFeedbackScale, newVk);
-        cathodeVoltage = select(newVk <= zero, zero, newVk);
+        if (anyFeedback)
+            newVk = select(notEqual(cathodeFeedback, zero), (newVk + cathodeFeedback * Vk) * cathodeFeedbackScale,
+                           newVk);
+        replaceWhere(newVk <= zero, newVk, zero);
+        cathodeVoltage = newVk;
     }
 
 private:

@@ -126,6 +126,8 @@ inline Pair powerAmpCurve(Pair v)
     const Pair m1 = (y2 - y0) / two;
     const Pair curve = y0 + m0 * t + (Pair::both(3.0) * (y1 - y0) - two * m0 - m1) * t * t +
                        (two * (y0 - y1) + m0 + m1) * t * t * t;
+    if (lanes::allLanes(inside))
+        return curve;
     const Pair ends = lanes::select(v <= Pair::both(-kInterpolatedRange), Pair::both(rows[0].y),
                                     Pair::both(rows[PowerAmpCurve::kRowCount - 1].y));
     return lanes::select(inside, curve, ends);
