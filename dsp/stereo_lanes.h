@@ -106,7 +106,8 @@ struct PairedBiquad {
     Pair a0Inverse, a1, a2, b0, b1, b2;
     Pair x1, x2, y1, y2;
 
-    void pack(const Biquad& a, const Biquad& b)
+    // For a section whose coefficients move while packed (a pot).
+    void loadCoefficients(const Biquad& a, const Biquad& b)
     {
         a0Inverse = Pair::load(a.a0Inverse, b.a0Inverse);
         a1 = Pair::load(a.a1, b.a1);
@@ -114,6 +115,10 @@ struct PairedBiquad {
         b0 = Pair::load(a.b0, b.b0);
         b1 = Pair::load(a.b1, b.b1);
         b2 = Pair::load(a.b2, b.b2);
+    }
+    void pack(const Biquad& a, const Biquad& b)
+    {
+        loadCoefficients(a, b);
         x1 = Pair::load(a.x1, b.x1);
         x2 = Pair::load(a.x2, b.x2);
         y1 = Pair::load(a.y1, b.y1);
@@ -193,41 +198,45 @@ private:
     }
 };
 
-struct PairedTriode {
-    Pair t[13];
+// BasicTriodeStage of a rational curve with Terms coefficients (TriodeCurve has 13).
+template <int Terms> struct PairedTriodeStage {
+    static_assert(Terms % 2 == 1, "even terms form the numerator, odd ones the denominator");
+    Pair t[Terms];
     Pair h, halfInverseH, gridConductance, cutoff, supply, plateConductance;
     Pair couplingCoefficient, cathodeCoefficient, Ck, cathodeFeedback, cathodeFeedbackScale;
     Mask limitsPlate;
     bool anyLimits, anyFeedback; // in either lane; both are fixed while packed
     Pair plateCurrent, gridCurrent, gridVoltage, cathodeVoltage, plateVoltage, output;
 
-    void pack(const TriodeStage& a, const TriodeStage& b)
+    template <class Curve> void pack(const BasicTriodeStage<Curve>& a, const BasicTriodeStage<Curve>& b)
     {
-        for (int i = 0; i < 13; ++i)
+        static_assert(sizeof(a.curve.t) / sizeof(a.curve.t[0]) == Terms, "the curve's order");
+        using Stage = BasicTriodeStage<Curve>;
+        for (int i = 0; i < Terms; ++i)
             t[i] = Pair::load(a.curve.t[i], b.curve.t[i]);
-        auto both = [&](double TriodeStage::*m) { return Pair::load(a.*m, b.*m); };
-        h = both(&TriodeStage::h);
-        halfInverseH = both(&TriodeStage::halfInverseH);
-        gridConductance = both(&TriodeStage::gridConductance);
-        cutoff = both(&TriodeStage::cutoff);
-        supply = both(&TriodeStage::supply);
-        plateConductance = both(&TriodeStage::plateConductance);
-        couplingCoefficient = both(&TriodeStage::couplingCoefficient);
-        cathodeCoefficient = both(&TriodeStage::cathodeCoefficient);
-        Ck = both(&TriodeStage::Ck);
-        cathodeFeedback = both(&TriodeStage::cathodeFeedback);
-        cathodeFeedbackScale = both(&TriodeStage::cathodeFeedbackScale);
+        auto both = [&](double Stage::*m) { return Pair::load(a.*m, b.*m); };
+        h = both(&Stage::h);
+        halfInverseH = both(&Stage::halfInverseH);
+        gridConductance = both(&Stage::gridConductance);
+        cutoff = both(&Stage::cutoff);
+        supply = both(&Stage::supply);
+        plateConductance = both(&Stage::plateConductance);
+        couplingCoefficient = both(&Stage::couplingCoefficient);
+        cathodeCoefficient = both(&Stage::cathodeCoefficient);
+        Ck = both(&Stage::Ck);
+        cathodeFeedback = both(&Stage::cathodeFeedback);
+        cathodeFeedbackScale = both(&Stage::cathodeFeedbackScale);
         limitsPlate = flags(a.limitsPlate, b.limitsPlate);
         anyLimits = a.limitsPlate || b.limitsPlate;
         anyFeedback = a.cathodeFeedback != 0.0 || b.cathodeFeedback != 0.0;
-        plateCurrent = both(&TriodeStage::plateCurrent);
-        gridCurrent = both(&TriodeStage::gridCurrent);
-        gridVoltage = both(&TriodeStage::gridVoltage);
-        cathodeVoltage = both(&TriodeStage::cathodeVoltage);
-        plateVoltage = both(&TriodeStage::plateVoltage);
-        output = both(&TriodeStage::output);
+        plateCurrent = both(&Stage::plateCurrent);
+        gridCurrent = both(&Stage::gridCurrent);
+        gridVoltage = both(&Stage::gridVoltage);
+        cathodeVoltage = both(&Stage::cathodeVoltage);
+        plateVoltage = both(&Stage::plateVoltage);
+        output = both(&Stage::output);
     }
-    void unpack(TriodeStage& a, TriodeStage& b) const
+    template <class Stage> void unpack(Stage& a, Stage& b) const
     {
         plateCurrent.store(a.plateCurrent, b.plateCurrent);
         gridCurrent.store(a.gridCurrent, b.gridCurrent);
@@ -277,15 +286,20 @@ struct PairedTriode {
     }
 
 private:
-    // TriodeCurve::operator(), in its order.
+    // The curve's operator(), in its order: Horner from the highest term, t[0] and 1 added last.
     Pair curve(Pair v) const
     {
-        const Pair numerator = ((((((t[12] * v + t[10]) * v + t[8]) * v + t[6]) * v + t[4]) * v + t[2]) * v) + t[0];
-        const Pair denominator =
-            ((((((t[11] * v + t[9]) * v + t[7]) * v + t[5]) * v + t[3]) * v + t[1]) * v) + Pair::both(1.0);
-        return numerator / denominator;
+        Pair numerator = t[Terms - 1];
+        Pair denominator = t[Terms - 2];
+        for (int k = Terms - 3; k >= 2; k -= 2) {
+            numerator = numerator * v + t[k];
+            denominator = denominator * v + t[k - 1];
+        }
+        return (numerator * v + t[0]) / (denominator * v + Pair::both(1.0));
     }
 };
+
+using PairedTriode = PairedTriodeStage<13>;
 
 // The tone stack's filter; its coefficients follow the side records through update().
 struct PairedToneStack {
@@ -302,11 +316,19 @@ struct PairedToneStack {
         b2 = Pair::load(a.b2, b.b2);
         b3 = Pair::load(a.b3, b.b3);
     }
-    // ToneStack::update on both records, the paired coefficients following them.
+    // ToneStack::update (or updateUntapered) on both records, the paired coefficients
+    // following them.
     void update(ToneStack& a, ToneStack& b, double low, double mid, double treble, double slope)
     {
         const bool changedA = a.update(low, mid, treble, slope);
         const bool changedB = b.update(low, mid, treble, slope);
+        if (changedA || changedB)
+            loadCoefficients(a, b);
+    }
+    void updateUntapered(ToneStack& a, ToneStack& b, double low, double mid, double treble, double slope)
+    {
+        const bool changedA = a.updateUntapered(low, mid, treble, slope);
+        const bool changedB = b.updateUntapered(low, mid, treble, slope);
         if (changedA || changedB)
             loadCoefficients(a, b);
     }

@@ -62,9 +62,15 @@ struct ToneStack {
     // The same network with every control used exactly as given: no taper at all.
     void processUntapered(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        if (changed(low, mid, treble, slope))
-            computeCoefficients(low, mid, treble, slope);
+        updateUntapered(low, mid, treble, slope);
         step(sample);
+    }
+    bool updateUntapered(double low, double mid, double treble, double slope)
+    {
+        if (!changed(low, mid, treble, slope))
+            return false;
+        computeCoefficients(low, mid, treble, slope);
+        return true;
     }
 
     // The same network with low and treble through the cubic pot taper (mid and slope as

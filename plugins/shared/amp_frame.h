@@ -31,10 +31,13 @@
 //   redesignIfPending()  acts on a redesign requested through a flag; true when it ran one
 //   beginFrame()         per host sample, after the redesign check: control smoothing
 //   stage1Pair(a, b)     scales the pair that leaves the first up-sampler
-//   kPairedSides         true when the engine has modelPair(sideA, sideB, p, q): the model on
-//                        both sides at once in two vector lanes (dsp/stereo_lanes.h), giving
-//                        each side the bits of model(). Stereo then runs both sides through
-//                        the frame together; mono is unchanged.
+//   kPairedSides         true when the engine has a PairedSides record (both side records
+//                        interleaved, dsp/stereo_lanes.h) and modelPair(paired, sides, p, q):
+//                        the model on both sides at once in two vector lanes, giving each
+//                        side the bits of model(). Stereo then runs both sides through the
+//                        frame together; mono is unchanged. Such an engine keeps the default
+//                        bypassFrame(), and one with its own redesignIfPending() also has
+//                        redesignPending(), true while a redesign waits.
 //
 // The model works in double: each oversampled sample reaches it as the double of its float
 // and is rounded to float again where it enters a down-sampler.
@@ -181,12 +184,14 @@ Pair runSidesPaired(Engine& engine, Paired& st, Side (&sides)[2], Pair x)
 }
 #endif
 
-// A paired engine hides neither bypassFrame nor redesignIfPending: while a stereo stretch runs
-// the side records are packed, and nothing but the lanes may touch them.
+// While a stereo stretch runs the side records are packed, and nothing but the lanes may
+// touch them: a paired engine keeps the default bypass, and the frame unpacks before a redesign.
 template <class Engine>
-constexpr bool kKeepsDefaultHooks =
-    std::is_same_v<decltype(&Engine::bypassFrame), decltype(&EngineDefaults::bypassFrame)> &&
-    std::is_same_v<decltype(&Engine::redesignIfPending), decltype(&EngineDefaults::redesignIfPending)>;
+constexpr bool kKeepsDefaultBypass =
+    std::is_same_v<decltype(&Engine::bypassFrame), decltype(&EngineDefaults::bypassFrame)>;
+template <class Engine>
+constexpr bool kRedesignsItself =
+    !std::is_same_v<decltype(&Engine::redesignIfPending), decltype(&EngineDefaults::redesignIfPending)>;
 
 template <class Engine, StereoPath Path>
 constexpr bool kRunsPaired = Path == StereoPath::Lanes && lanes::kAvailable && Engine::kPairedSides;
@@ -194,11 +199,12 @@ constexpr bool kRunsPaired = Path == StereoPath::Lanes && lanes::kAvailable && E
 // The paired record of one runFrames call, packed from the side records when a stereo stretch
 // starts and unpacked into them when it ends. Empty for an engine that does not pair.
 template <class Engine, bool Paired> struct PairedStore {
+    static constexpr bool packed = false;
     template <class Side> void unpack(Side (&)[2]) {}
 };
 #if defined(__SSE2__)
 template <class Engine> struct PairedStore<Engine, true> {
-    static_assert(kKeepsDefaultHooks<Engine>, "a paired engine keeps the default bypass and redesign hooks");
+    static_assert(kKeepsDefaultBypass<Engine>, "a paired engine keeps the default bypass");
     typename Engine::PairedSides record;
     bool packed = false;
 
@@ -242,8 +248,17 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
             outRight[i] = x;
             continue;
         }
-        if (engine.redesignIfPending())
+        if constexpr (kRunsPaired<Engine, Path> && kRedesignsItself<Engine>) {
+            // A redesign works on the side records: they are unpacked first. While packed and
+            // with nothing pending, redesignIfPending would do nothing.
+            if (!paired.packed || engine.redesignPending()) {
+                paired.unpack(sides);
+                if (engine.redesignIfPending())
+                    return i;
+            }
+        } else if (engine.redesignIfPending()) {
             return i;
+        }
         engine.beginFrame();
         // The tone runs backwards through the block and is 0 at its last sample.
         const int samplesLeft = frames - 1 - i;
