@@ -97,6 +97,17 @@ inline void storeFloats(Pair x, float& a, float& b)
 inline int truncateA(Pair x) { return _mm_cvttsd_si32(x.v); }
 inline int truncateB(Pair x) { return _mm_cvttsd_si32(_mm_unpackhi_pd(x.v, x.v)); }
 
+// The cubic Hermite segment with Catmull-Rom slopes the curve tables use, in their order:
+// y0 + m0 t + (3 (y1 - y0) - 2 m0 - m1) t^2 + (2 (y0 - y1) + m0 + m1) t^3.
+inline Pair catmullRom(Pair yPrev, Pair y0, Pair y1, Pair y2, Pair t)
+{
+    const Pair two = Pair::both(2.0);
+    const Pair m0 = (y1 - yPrev) / two;
+    const Pair m1 = (y2 - y0) / two;
+    return y0 + m0 * t + (Pair::both(3.0) * (y1 - y0) - two * m0 - m1) * t * t +
+           (two * (y0 - y1) + m0 + m1) * t * t * t;
+}
+
 // A scalar function applied to each lane, for steps with no exact vector form.
 template <class F> Pair perLane(Pair x, F f) { return Pair::of(f(x.a()), f(x.b())); }
 

@@ -120,12 +120,7 @@ inline Pair powerAmpCurve(Pair v)
     auto row = [&](int k, double Row::*m) { return Pair::load(rows[i + k].*m, rows[j + k].*m); };
     const Pair x0 = row(0, &Row::x);
     const Pair t = (v - x0) / (row(1, &Row::x) - x0);
-    const Pair yPrev = row(-1, &Row::y), y0 = row(0, &Row::y), y1 = row(1, &Row::y), y2 = row(2, &Row::y);
-    const Pair two = Pair::both(2.0);
-    const Pair m0 = (y1 - yPrev) / two;
-    const Pair m1 = (y2 - y0) / two;
-    const Pair curve = y0 + m0 * t + (Pair::both(3.0) * (y1 - y0) - two * m0 - m1) * t * t +
-                       (two * (y0 - y1) + m0 + m1) * t * t * t;
+    const Pair curve = lanes::catmullRom(row(-1, &Row::y), row(0, &Row::y), row(1, &Row::y), row(2, &Row::y), t);
     if (lanes::allLanes(inside))
         return curve;
     const Pair ends = lanes::select(v <= Pair::both(-kInterpolatedRange), Pair::both(rows[0].y),

@@ -35,9 +35,9 @@
 //                        interleaved, dsp/stereo_lanes.h) and modelPair(paired, sides, p, q):
 //                        the model on both sides at once in two vector lanes, giving each
 //                        side the bits of model(). Stereo then runs both sides through the
-//                        frame together; mono is unchanged. Such an engine keeps the default
-//                        bypassFrame(), and one with its own redesignIfPending() also has
-//                        redesignPending(), true while a redesign waits.
+//                        frame together; mono is unchanged. Such an engine with its own
+//                        redesignIfPending() also has redesignPending(), true while a
+//                        redesign waits.
 //
 // The model works in double: each oversampled sample reaches it as the double of its float
 // and is rounded to float again where it enters a down-sampler.
@@ -185,10 +185,7 @@ Pair runSidesPaired(Engine& engine, Paired& st, Side (&sides)[2], Pair x)
 #endif
 
 // While a stereo stretch runs the side records are packed, and nothing but the lanes may
-// touch them: a paired engine keeps the default bypass, and the frame unpacks before a redesign.
-template <class Engine>
-constexpr bool kKeepsDefaultBypass =
-    std::is_same_v<decltype(&Engine::bypassFrame), decltype(&EngineDefaults::bypassFrame)>;
+// touch them (a bypassed frame touches no side): the frame unpacks before a redesign.
 template <class Engine>
 constexpr bool kRedesignsItself =
     !std::is_same_v<decltype(&Engine::redesignIfPending), decltype(&EngineDefaults::redesignIfPending)>;
@@ -204,7 +201,6 @@ template <class Engine, bool Paired> struct PairedStore {
 };
 #if defined(__SSE2__)
 template <class Engine> struct PairedStore<Engine, true> {
-    static_assert(kKeepsDefaultBypass<Engine>, "a paired engine keeps the default bypass");
     typename Engine::PairedSides record;
     bool packed = false;
 
