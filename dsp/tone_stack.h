@@ -45,17 +45,32 @@ struct ToneStack {
     // sample in place. The controls are only read. A knob change keeps the state.
     void process(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        if (changed(low, mid, treble, slope))
-            computeCoefficients(taperLow(low), mid, treble, slope);
+        update(low, mid, treble, slope);
         step(sample);
+    }
+
+    // process() without the filter step, for a caller that steps the filter itself; true when
+    // the coefficients were recomputed.
+    bool update(double low, double mid, double treble, double slope)
+    {
+        if (!changed(low, mid, treble, slope))
+            return false;
+        computeCoefficients(taperLow(low), mid, treble, slope);
+        return true;
     }
 
     // The same network with every control used exactly as given: no taper at all.
     void processUntapered(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        if (changed(low, mid, treble, slope))
-            computeCoefficients(low, mid, treble, slope);
+        updateUntapered(low, mid, treble, slope);
         step(sample);
+    }
+    bool updateUntapered(double low, double mid, double treble, double slope)
+    {
+        if (!changed(low, mid, treble, slope))
+            return false;
+        computeCoefficients(low, mid, treble, slope);
+        return true;
     }
 
     // The same network with low and treble through the cubic pot taper (mid and slope as

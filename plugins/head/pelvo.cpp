@@ -1,6 +1,7 @@
 #include "pelvo.h"
 
 #include "amp_frame.h"
+#include "head_amp_pair.h"
 #include "oversampling_choice.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
@@ -61,10 +62,12 @@ void Pelvo::setSampleRate(float newRate)
         s.designFilters(choice.designRate);
 }
 
+// The switches act from the next pair after a write, whichever thread wrote them.
+AmpSwitches Pelvo::currentSwitches() const { return {activeVoicing(), bright == 1, boost == 1}; }
+
 void Pelvo::ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values)
 {
-    // The switches act from the next pair after a write, whichever thread wrote them.
-    const AmpSwitches switches = {activeVoicing(), bright == 1, boost == 1};
+    const AmpSwitches switches = currentSwitches();
     p = ampPass(side, p, values, switches, oversampledRate);
     q = ampPass(side, q, values, switches, oversampledRate);
 }
@@ -84,6 +87,16 @@ struct Pelvo::Engine : amp::EngineDefaults {
         p = a;
         q = b;
     }
+#if defined(__SSE2__)
+    static constexpr bool kPairedSides = true;
+    using PairedSides = PairedHeadSides;
+    void modelPair(PairedHeadSides& paired, HeadSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
+    {
+        const AmpSwitches switches = head.currentSwitches();
+        p = ampPassPair(paired, sides[0], sides[1], p, values, switches, head.oversampledRate);
+        q = ampPassPair(paired, sides[0], sides[1], q, values, switches, head.oversampledRate);
+    }
+#endif
     double output(float y) const
     {
         return static_cast<double>(head.liveValues[kSlotVolume]) * kOutputGain * y;
@@ -95,6 +108,16 @@ struct Pelvo::Engine : amp::EngineDefaults {
 };
 
 void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    render<true>(inputs, outputs, sampleFrames);
+}
+
+void Pelvo::processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    render<false>(inputs, outputs, sampleFrames);
+}
+
+template <bool InLanes> void Pelvo::render(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     if (sampleFrames <= 0)
         return;
@@ -113,7 +136,8 @@ void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
                       contourGain(contour),
                       powerAmpGain(knob(kSlotPowerAmp)),
                   }};
-    amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
+    amp::processBlock<InLanes ? amp::StereoPath::Lanes : amp::StereoPath::Scalar>(engine, sides, inputs, outputs,
+                                                                                sampleFrames);
 }
 
 bool Pelvo::getEffectName(char* name)

@@ -24,6 +24,9 @@ public:
     // Takes the change lock: never runs while a block is being processed.
     void setSampleRate(float newRate) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // The same bits as processReplacing, the stereo sides run one after the other rather than
+    // in vector lanes: the reference the lane path is checked against.
+    void processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames);
 
     // Stores a value, applies the voicing memories, then updates the editor. Any thread.
     void setParameter(VstInt32 index, float value) override;
@@ -68,6 +71,8 @@ private:
     struct Engine;
     // The amp model on one oversampled pair, earlier sample first.
     void ampModel(HeadSideState& side, float& p, float& q, const AmpBlockValues& values);
+    AmpSwitches currentSwitches() const;
+    template <bool InLanes> void render(float** inputs, float** outputs, VstInt32 sampleFrames);
 
     HeadProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.

@@ -31,6 +31,13 @@
 //   redesignIfPending()  acts on a redesign requested through a flag; true when it ran one
 //   beginFrame()         per host sample, after the redesign check: control smoothing
 //   stage1Pair(a, b)     scales the pair that leaves the first up-sampler
+//   kPairedSides         true when the engine has a PairedSides record (both side records
+//                        interleaved, dsp/stereo_lanes.h) and modelPair(paired, sides, p, q):
+//                        the model on both sides at once in two vector lanes, giving each
+//                        side the bits of model(). Stereo then runs both sides through the
+//                        frame together; mono is unchanged. Such an engine with its own
+//                        redesignIfPending() also has redesignPending(), true while a
+//                        redesign waits.
 //
 // The model works in double: each oversampled sample reaches it as the double of its float
 // and is rounded to float again where it enters a down-sampler.
@@ -41,9 +48,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "audioeffect.h"
 #include "full_circle.h"
+#include "stereo_lanes.h"
 
 namespace amp {
 
@@ -55,6 +64,7 @@ using ::kToneAngle;
 struct EngineDefaults {
     static constexpr double kToneAmplitude = 1e-10;
     static constexpr double kRightToneAngle = kToneAngle;
+    static constexpr bool kPairedSides = false;
     bool bypassFrame() { return false; }
     bool redesignIfPending() { return false; }
     void beginFrame() {}
@@ -74,6 +84,11 @@ inline float limitOutput(double v)
         return 0.0f;
     return static_cast<float>(std::fmin(std::fmax(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
 }
+
+// How a stereo block runs its two sides: together in vector lanes where the build and the
+// engine have them, or one after the other. Both give the same bits; the one-after-the-other
+// path stays callable so the two can be compared.
+enum class StereoPath { Lanes, Scalar };
 
 namespace detail {
 
@@ -118,9 +133,98 @@ template <int Factor, class Engine, class Side> float runSide(Engine& engine, Si
     }
 }
 
+#if defined(__SSE2__)
+using lanes::Pair;
+
+template <class Engine, class Paired, class Side>
+Pair runStage3Pair(Engine& engine, Paired& st, Side (&sides)[2], Pair w)
+{
+    Pair p, q;
+    st.stage3Up.upsample(w, p, q);
+    engine.modelPair(st, sides, p, q);
+    return st.stage3Down.downsample(lanes::roundToFloat(p), lanes::roundToFloat(q));
+}
+
+template <int Factor, class Engine, class Paired, class Side>
+Pair runStage2Pair(Engine& engine, Paired& st, Side (&sides)[2], Pair u)
+{
+    Pair c, d;
+    st.stage2Up.upsample(u, c, d);
+    if constexpr (Factor == 4) {
+        engine.modelPair(st, sides, c, d);
+        return st.stage2Down.downsample(lanes::roundToFloat(c), lanes::roundToFloat(d));
+    } else {
+        const Pair zc = runStage3Pair(engine, st, sides, c);
+        const Pair zd = runStage3Pair(engine, st, sides, d);
+        return st.stage2Down.downsample(zc, zd);
+    }
+}
+
+// runSide on both sides at once, on their paired record; x holds the two float inputs.
+template <int Factor, class Engine, class Paired, class Side>
+Pair runSidesPaired(Engine& engine, Paired& st, Side (&sides)[2], Pair x)
+{
+    Pair p, q;
+    st.stage1Up.upsample(x, p, q);
+    {
+        double pa = p.a(), qa = q.a(), pb = p.b(), qb = q.b();
+        engine.stage1Pair(pa, qa);
+        engine.stage1Pair(pb, qb);
+        p = Pair::of(pa, pb);
+        q = Pair::of(qa, qb);
+    }
+    if constexpr (Factor == 2) {
+        engine.modelPair(st, sides, p, q);
+        return st.stage1Down.downsample(lanes::roundToFloat(p), lanes::roundToFloat(q));
+    } else {
+        const Pair va = runStage2Pair<Factor>(engine, st, sides, lanes::roundToFloat(p));
+        const Pair vb = runStage2Pair<Factor>(engine, st, sides, lanes::roundToFloat(q));
+        return st.stage1Down.downsample(va, vb);
+    }
+}
+#endif
+
+// While a stereo stretch runs the side records are packed, and nothing but the lanes may
+// touch them (a bypassed frame touches no side): the frame unpacks before a redesign.
+template <class Engine>
+constexpr bool kRedesignsItself =
+    !std::is_same_v<decltype(&Engine::redesignIfPending), decltype(&EngineDefaults::redesignIfPending)>;
+
+template <class Engine, StereoPath Path>
+constexpr bool kRunsPaired = Path == StereoPath::Lanes && lanes::kAvailable && Engine::kPairedSides;
+
+// The paired record of one runFrames call, packed from the side records when a stereo stretch
+// starts and unpacked into them when it ends. Empty for an engine that does not pair.
+template <class Engine, bool Paired> struct PairedStore {
+    static constexpr bool packed = false;
+    template <class Side> void unpack(Side (&)[2]) {}
+};
+#if defined(__SSE2__)
+template <class Engine> struct PairedStore<Engine, true> {
+    typename Engine::PairedSides record;
+    bool packed = false;
+
+    template <class Side> typename Engine::PairedSides& of(Side (&sides)[2])
+    {
+        if (!packed) {
+            record.pack(sides[0], sides[1]);
+            packed = true;
+        }
+        return record;
+    }
+    template <class Side> void unpack(Side (&sides)[2])
+    {
+        if (packed) {
+            record.unpack(sides[0], sides[1]);
+            packed = false;
+        }
+    }
+};
+#endif
+
 // Host samples first .. frames - 1 at one factor. Returns where it stopped: frames, or the
 // sample at which the engine ran a redesign, so the caller re-reads the factor there.
-template <int Factor, class Engine, class Side>
+template <int Factor, StereoPath Path, class Engine, class Side>
 VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** outputs, VstInt32 first,
                    VstInt32 frames)
 {
@@ -131,6 +235,7 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
     const double period = engine.oversampledPeriod();
     const double toneStep = kToneAngle * period;
     const double rightToneStep = Engine::kRightToneAngle * period;
+    PairedStore<Engine, kRunsPaired<Engine, Path>> paired;
     for (VstInt32 i = first; i < frames; ++i) {
         if (engine.bypassFrame()) {
             // A bypass passes the input on, but never a sample that is not finite.
@@ -139,8 +244,17 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
             outRight[i] = x;
             continue;
         }
-        if (engine.redesignIfPending())
+        if constexpr (kRunsPaired<Engine, Path> && kRedesignsItself<Engine>) {
+            // A redesign works on the side records: they are unpacked first. While packed and
+            // with nothing pending, redesignIfPending would do nothing.
+            if (!paired.packed || engine.redesignPending()) {
+                paired.unpack(sides);
+                if (engine.redesignIfPending())
+                    return i;
+            }
+        } else if (engine.redesignIfPending()) {
             return i;
+        }
         engine.beginFrame();
         // The tone runs backwards through the block and is 0 at its last sample.
         const int samplesLeft = frames - 1 - i;
@@ -148,6 +262,23 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
         const bool isStereo = engine.stereo();
         // Read the right input before any output is written: hosts may process in place.
         const float rightIn = isStereo ? right[i] : 0.0f;
+        double rightTone = tone;
+        if constexpr (Engine::kRightToneAngle != kToneAngle)
+            if (isStereo)
+                rightTone = Engine::kToneAmplitude * std::sin(rightToneStep * samplesLeft);
+#if defined(__SSE2__)
+        if constexpr (kRunsPaired<Engine, Path>) {
+            if (isStereo) {
+                const Pair x = Pair::of(static_cast<float>(finiteOrZero(left[i]) + tone),
+                                        static_cast<float>(finiteOrZero(rightIn) + rightTone));
+                const Pair y = runSidesPaired<Factor>(engine, paired.of(sides), sides, x);
+                outLeft[i] = limitOutput(engine.output(static_cast<float>(y.a())));
+                outRight[i] = limitOutput(engine.output(static_cast<float>(y.b())));
+                continue;
+            }
+            paired.unpack(sides);
+        }
+#endif
 
         const float yA = runSide<Factor>(engine, sides[0], static_cast<float>(finiteOrZero(left[i]) + tone));
         outLeft[i] = limitOutput(engine.output(yA));
@@ -155,12 +286,10 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
             outRight[i] = outLeft[i];
             continue;
         }
-        double rightTone = tone;
-        if constexpr (Engine::kRightToneAngle != kToneAngle)
-            rightTone = Engine::kToneAmplitude * std::sin(rightToneStep * samplesLeft);
         const float yB = runSide<Factor>(engine, sides[1], static_cast<float>(finiteOrZero(rightIn) + rightTone));
         outRight[i] = limitOutput(engine.output(yB));
     }
+    paired.unpack(sides);
     return frames;
 }
 
@@ -168,7 +297,7 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
 
 // One host block through side A (left, or mono) and, in stereo, side B (right). The factor
 // is dispatched once per block, so the per-sample path carries no factor decision.
-template <class Engine, class Side>
+template <StereoPath Path = StereoPath::Lanes, class Engine, class Side>
 void processBlock(Engine& engine, Side (&sides)[2], float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     if (sampleFrames <= 0)
@@ -183,13 +312,13 @@ void processBlock(Engine& engine, Side (&sides)[2], float** inputs, float** outp
     while (i < sampleFrames) {
         switch (engine.oversamplingFactor()) {
         case 2:
-            i = detail::runFrames<2>(engine, sides, inputs, outputs, i, sampleFrames);
+            i = detail::runFrames<2, Path>(engine, sides, inputs, outputs, i, sampleFrames);
             break;
         case 4:
-            i = detail::runFrames<4>(engine, sides, inputs, outputs, i, sampleFrames);
+            i = detail::runFrames<4, Path>(engine, sides, inputs, outputs, i, sampleFrames);
             break;
         default:
-            i = detail::runFrames<8>(engine, sides, inputs, outputs, i, sampleFrames);
+            i = detail::runFrames<8, Path>(engine, sides, inputs, outputs, i, sampleFrames);
             break;
         }
     }

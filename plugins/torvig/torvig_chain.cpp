@@ -4,9 +4,6 @@ namespace torvig {
 
 namespace {
 
-constexpr double kRhythmGain = 0.25;
-constexpr double kStack1Gain = 0.75;
-
 template <typename Stage> void run(Stage& stage, double& p, double& q, double rate)
 {
     stage.process(p, rate);

@@ -7,6 +7,10 @@
 
 namespace torvig {
 
+// Rhythm takes a quarter of the signal after the second stage; Stack variant 1's level.
+constexpr double kRhythmGain = 0.25;
+constexpr double kStack1Gain = 0.75;
+
 // What the chain reads from the plug-in, taken once per pair.
 struct ChainValues {
     bool channel2;

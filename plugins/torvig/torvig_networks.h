@@ -47,16 +47,21 @@ struct PotBiquad {
     // p must stay inside (0, 1): the engine passes a clamped, smoothed drive.
     static void process(PotBiquad& s, const double& pot, double& sample)
     {
-        const double p = pot;
-        if (!(p == s.potCache)) {
-            const double lower = p * s.potResistance;
-            const double Rl = lower * s.loadResistance / (lower + s.loadResistance);
-            const double Ru = (1.0 - p) * s.potResistance;
-            s.section.a0Inverse = 1.0 / (1.0 / Rl + 1.0 / Ru + s.capacitorConductance);
-            s.section.b0 = 1.0 / Ru + s.capacitorConductance;
-            s.potCache = p;
-        }
+        follow(s, pot);
         Biquad::process(s.section, sample);
+    }
+    // Recomputes the pot coefficients when the position moved; true when it did.
+    static bool follow(PotBiquad& s, double p)
+    {
+        if (p == s.potCache)
+            return false;
+        const double lower = p * s.potResistance;
+        const double Rl = lower * s.loadResistance / (lower + s.loadResistance);
+        const double Ru = (1.0 - p) * s.potResistance;
+        s.section.a0Inverse = 1.0 / (1.0 / Rl + 1.0 / Ru + s.capacitorConductance);
+        s.section.b0 = 1.0 / Ru + s.capacitorConductance;
+        s.potCache = p;
+        return true;
     }
 };
 
@@ -85,16 +90,22 @@ struct PotRCStage {
     static void process(PotRCStage& s, const double& pot, double& sample)
     {
         const double p = pot;
-        if (!(p == s.potCache)) {
-            s.k = (s.C * p * s.R + s.T) / ((1.0 - p) * s.C * s.R);
-            s.inputWeight = s.k / (s.k + 1.0);
-            s.stateWeight = 1.0 / (s.k + 1.0);
-            s.potCache = p;
-        }
+        follow(s, p);
         const double x = sample;
         const double y = s.inputWeight * x + s.stateWeight * s.capacitorVoltage;
         s.capacitorVoltage = y - s.R * p * (x - y) / ((1.0 - p) * s.R);
         sample = y;
+    }
+    // Recomputes the weights when the position moved; true when it did.
+    static bool follow(PotRCStage& s, double p)
+    {
+        if (p == s.potCache)
+            return false;
+        s.k = (s.C * p * s.R + s.T) / ((1.0 - p) * s.C * s.R);
+        s.inputWeight = s.k / (s.k + 1.0);
+        s.stateWeight = 1.0 / (s.k + 1.0);
+        s.potCache = p;
+        return true;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "torvig_pelvo.h"
 
 #include "amp_frame.h"
+#include "torvig_chain_pair.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
 
@@ -96,6 +97,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
     double oversampledPeriod() const { return fx.oversampledPeriod; }
     bool stereo() const { return loadRelaxed(fx.stereo) != 0; }
     // A LowQ/HighQ write is acted on before the next sample's smoothing step.
+    bool redesignPending() const { return fx.redesignRequested(); }
     bool redesignIfPending()
     {
         if (loadRelaxed(fx.redesignPending) == 0)
@@ -120,6 +122,14 @@ struct Pelvo::Engine : amp::EngineDefaults {
         ChainValues values = fx.chainValues();
         processChain(side, p, q, values);
     }
+#if defined(__SSE2__)
+    static constexpr bool kPairedSides = true;
+    using PairedSides = PairedTorvigSides;
+    void modelPair(PairedTorvigSides& paired, TorvigSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
+    {
+        processChainPair(paired, sides[0], sides[1], p, q, fx.chainValues());
+    }
+#endif
     double output(float y) const
     {
         return static_cast<double>(y) * static_cast<double>(loadRelaxed(fx.liveValues[kParamVolume])) *
@@ -132,6 +142,12 @@ void Pelvo::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
 {
     Engine engine{{}, *this};
     amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
+}
+
+void Pelvo::processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    Engine engine{{}, *this};
+    amp::processBlock<amp::StereoPath::Scalar>(engine, sides, inputs, outputs, sampleFrames);
 }
 
 bool Pelvo::getEffectName(char* name)

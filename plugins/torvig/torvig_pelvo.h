@@ -19,6 +19,9 @@ public:
     // Takes the change lock: never runs while a block is being processed on another thread.
     void setSampleRate(float newRate) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // The same bits as processReplacing, the stereo sides run one after the other rather than
+    // in vector lanes: the reference the lane path is checked against.
+    void processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames);
 
     // Stores a value, keeps the channel memories, then updates the editor. Any thread.
     void setParameter(VstInt32 index, float value) override;

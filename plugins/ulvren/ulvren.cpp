@@ -1,6 +1,7 @@
 #include "ulvren.h"
 
 #include "amp_frame.h"
+#include "preamp_pair.h"
 #include "oversampling_choice.h"
 #include "sd_editor.h"
 #include "vendor_string.h"
@@ -67,15 +68,28 @@ struct Ulvren::Engine : amp::EngineDefaults {
         a *= kStage1Gain;
         b *= kStage1Gain;
     }
+    // The channel, boost, Mix PLS and drive act from the next pair after a write.
+    PreampControls controls() const
+    {
+        return {loadRelaxed(preamp.channel), loadRelaxed(preamp.boost),
+                static_cast<double>(loadRelaxed(preamp.liveValues[kParamMix])), loadRelaxed(preamp.driveGainValue)};
+    }
     void model(UlvrenSideState& side, double& p, double& q)
     {
-        // The channel, boost, Mix PLS and drive act from the next pair after a write.
-        const PreampControls controls = {loadRelaxed(preamp.channel), loadRelaxed(preamp.boost),
-                                         static_cast<double>(loadRelaxed(preamp.liveValues[kParamMix])),
-                                         loadRelaxed(preamp.driveGainValue)};
-        p = treatSample(side, p, values, controls, preamp.oversampledRate);
-        q = treatSample(side, q, values, controls, preamp.oversampledRate);
+        const PreampControls c = controls();
+        p = treatSample(side, p, values, c, preamp.oversampledRate);
+        q = treatSample(side, q, values, c, preamp.oversampledRate);
     }
+#if defined(__SSE2__)
+    static constexpr bool kPairedSides = true;
+    using PairedSides = PairedUlvrenSides;
+    void modelPair(PairedUlvrenSides& paired, UlvrenSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
+    {
+        const PreampControls c = controls();
+        p = treatSamplePair(paired, sides[0], sides[1], p, values, c, preamp.oversampledRate);
+        q = treatSamplePair(paired, sides[0], sides[1], q, values, c, preamp.oversampledRate);
+    }
+#endif
     double output(float y) const { return static_cast<double>(loadRelaxed(preamp.liveValues[kParamVolume])) * y; }
     void resetSide(UlvrenSideState& side)
     {
@@ -86,6 +100,16 @@ struct Ulvren::Engine : amp::EngineDefaults {
 
 void Ulvren::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    render<true>(inputs, outputs, sampleFrames);
+}
+
+void Ulvren::processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    render<false>(inputs, outputs, sampleFrames);
+}
+
+template <bool InLanes> void Ulvren::render(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
     if (sampleFrames <= 0)
         return;
     auto knob = [this](VstInt32 index) { return static_cast<double>(loadRelaxed(liveValues[index])); };
@@ -94,7 +118,8 @@ void Ulvren::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
                   *this,
                   {knob(kParamInput), knob(kParamLow), knob(kParamMid), knob(kParamHigh), contour,
                    contourGain(contour)}};
-    amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
+    amp::processBlock<InLanes ? amp::StereoPath::Lanes : amp::StereoPath::Scalar>(engine, sides, inputs, outputs,
+                                                                                sampleFrames);
 }
 
 bool Ulvren::getEffectName(char* name)

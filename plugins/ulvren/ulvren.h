@@ -20,6 +20,9 @@ public:
     // Takes the change lock: never runs while a block is being processed.
     void setSampleRate(float newRate) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // The same bits as processReplacing, the stereo sides run one after the other rather than
+    // in vector lanes: the reference the lane path is checked against.
+    void processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames);
 
     // Stores a value, applies the channel memories, then updates the editor. Any thread.
     void setParameter(VstInt32 index, float value) override;
@@ -63,6 +66,7 @@ private:
     // The Ulvren's side of the shared frame: block copies of the knobs, the pair treatment
     // on each oversampled pair and the output gain.
     struct Engine;
+    template <bool InLanes> void render(float** inputs, float** outputs, VstInt32 sampleFrames);
 
     UlvrenProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.

@@ -40,12 +40,18 @@ void GainNetwork::recompute(double p)
     inverseA0 = 1.0 / a0;
 }
 
+bool GainNetwork::follow(double p)
+{
+    if (!(p != potCache))
+        return false;
+    potCache = p;
+    recompute(p);
+    return true;
+}
+
 void GainNetwork::process(double p, double& x)
 {
-    if (p != potCache) {
-        potCache = p;
-        recompute(p);
-    }
+    follow(p);
     const double y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) * inverseA0;
     x2 = x1;
     x1 = x;

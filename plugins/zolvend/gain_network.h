@@ -22,6 +22,8 @@ struct GainNetwork {
     void design(double C1, double C2, double potOhms, double rOhms, double rate, double initialInput);
     // One sample through the network at pot position p (0 < p < 1).
     void process(double p, double& x);
+    // Recomputes the coefficients when the pot moved; true when it did.
+    bool follow(double p);
 
 private:
     void recompute(double p);

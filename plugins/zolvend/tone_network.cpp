@@ -66,12 +66,18 @@ void ToneNetwork::recompute(double t)
     inverseA0 = 1.0 / a[0];
 }
 
+bool ToneNetwork::follow(double t)
+{
+    if (!(t != toneCache))
+        return false;
+    toneCache = t;
+    recompute(t);
+    return true;
+}
+
 void ToneNetwork::process(double t, double& sample)
 {
-    if (t != toneCache) {
-        toneCache = t;
-        recompute(t);
-    }
+    follow(t);
     const double out = (b[0] * sample + b[1] * x[0] + b[2] * x[1] + b[3] * x[2] + b[4] * x[3] - a[1] * y[0] -
                         a[2] * y[1] - a[3] * y[2] - a[4] * y[3]) *
                        inverseA0;

@@ -18,6 +18,8 @@ struct ToneNetwork {
                 double initialInput);
     // One sample through the network at control value t; the network uses A = 1 - t.
     void process(double t, double& sample);
+    // Recomputes the coefficients when the control moved; true when it did.
+    bool follow(double t);
 
 private:
     void recompute(double t);

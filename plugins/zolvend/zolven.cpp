@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "amp_frame.h"
+#include "zolvend_chain_pair.h"
 #include "sd_editor.h"
 
 namespace zolvend {
@@ -80,6 +81,7 @@ struct Zolven::Engine : amp::EngineDefaults {
     bool stereo() const { return loadRelaxed(z.stereoOn) != 0; }
     // Power off: the left input goes to both outputs and the whole chain stands still.
     bool bypassFrame() const { return loadRelaxed(z.powerOn) == 0; }
+    bool redesignPending() const { return z.redesignPending(); }
     bool redesignIfPending()
     {
         if (loadRelaxed(z.reinitPending) == 0)
@@ -99,6 +101,16 @@ struct Zolven::Engine : amp::EngineDefaults {
         side.chain(p, controls, z.overRate);
         side.chain(q, controls, z.overRate);
     }
+#if defined(__SSE2__)
+    static constexpr bool kPairedSides = true;
+    using PairedSides = PairedZolvendSides;
+    void modelPair(PairedZolvendSides& paired, ZolvendSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
+    {
+        const lanes::Pair rate = lanes::Pair::both(z.overRate);
+        paired.chain(sides[0], sides[1], p, controls, rate);
+        paired.chain(sides[0], sides[1], q, controls, rate);
+    }
+#endif
     double output(float y) const { return y * z.volumeSmoothed; }
     void resetSide(ZolvendSideState& side)
     {
@@ -111,6 +123,12 @@ void Zolven::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 {
     Engine engine{{}, *this};
     amp::processBlock(engine, sides, inputs, outputs, sampleFrames);
+}
+
+void Zolven::processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    Engine engine{{}, *this};
+    amp::processBlock<amp::StereoPath::Scalar>(engine, sides, inputs, outputs, sampleFrames);
 }
 
 int Zolven::requestedOversamplingFactor() const { return loadRelaxed(requestedFactor); }

@@ -20,6 +20,9 @@ public:
     // its block, when a factor change is pending).
     void setSampleRate(float newRate) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // The same bits as processReplacing, the stereo sides run one after the other rather than
+    // in vector lanes: the reference the lane path is checked against.
+    void processReplacingSidesInTurn(float** inputs, float** outputs, VstInt32 sampleFrames);
 
     // Stores a value, maps it to what the chain reads, then updates the editor. Any thread.
     void setParameter(VstInt32 index, float value) override;

@@ -1,0 +1,61 @@
+// Stereo runs both sides in vector lanes; each side must keep exactly the bits it gets when the
+// sides run one after the other (the sides differ: their tone networks and tones), through the
+// factors, moving Gain and Tone, a power-off block, an oversampling change (a redesign the
+// audio thread runs), a side that goes non-finite and restarts, and a mono stretch.
+#include <gtest/gtest.h>
+
+#include "testing/stereo_lanes_support.h"
+#include "zolvend_test_support.h"
+
+namespace {
+
+using amptest::StereoPath;
+
+struct Setting {
+    const char* name;
+    float gain, tone, oversampling;
+};
+
+const Setting kSettings[] = {
+    {"low gain 2x", 0.2f, 0.3f, 0.0f},
+    {"mid gain 4x", 0.5f, 0.7f, 0.5f},
+    {"full gain 8x", 1.0f, 0.5f, 1.0f},
+};
+constexpr size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
+
+std::vector<float> run(zolvend::Zolven& fx, const Setting& s, StereoPath path, bool* poisonedRight = nullptr)
+{
+    auto change = [&s](zolvend::Zolven& p, int k) {
+        if (k == 0) {
+            p.setSampleRate(44100.0f);
+            p.setParameter(zolvend::kParamOversampling, s.oversampling);
+            p.setParameter(zolvend::kParamGain, s.gain);
+            p.setParameter(zolvend::kParamTone, s.tone);
+            p.setParameter(zolvend::kParamPower, 1.0f);
+        }
+        if (k == 2)
+            p.setParameter(zolvend::kParamGain, 1.0f - s.gain);
+        if (k == 5)
+            p.setParameter(zolvend::kParamTone, 1.0f - s.tone);
+        p.setParameter(zolvend::kParamPower, k == 6 ? 0.0f : 1.0f);
+        if (k == 7)
+            p.setParameter(zolvend::kParamOversampling, s.oversampling == 0.0f ? 1.0f : 0.0f);
+    };
+    return amptest::stereoLaneRun(fx, path, zolvend::kParamStereo, change, poisonedRight);
+}
+
+// Each side's every sample equals the sides run one after the other, and the renders equal
+// those captured before the sides shared lanes (one side after the other): the lane path moves
+// not a single bit of the sound.
+const std::uint64_t kCapturedBeforeLanes[kSettingCount] = {
+    0xa2abdb78fa94b74cull, // low gain 2x
+    0x5fc9933feb3cdaf7ull, // mid gain 4x
+    0xa7d3af46347671ddull, // full gain 8x
+};
+
+TEST(ZolvendStereoLanes, EverySideSampleEqualsTheSidesRunInTurn)
+{
+    amptest::expectLanesKeepEveryBit(zolvendtest::makeZolvend, kSettings, kCapturedBeforeLanes, run);
+}
+
+} // namespace
