@@ -75,7 +75,8 @@ inline Pair serial(PairedUlvrenSides& s, Pair x, const PreampControls& c, Pair r
 } // namespace pair_chain
 
 // treatSample on both sides; the tone stack's coefficients are kept in the side records a and b.
-inline lanes::Pair treatSamplePair(PairedUlvrenSides& s, UlvrenSideState& a, UlvrenSideState& b,
+// Flattened: each stage stays in registers between the steps instead of passing through memory.
+[[gnu::flatten]] inline lanes::Pair treatSamplePair(PairedUlvrenSides& s, UlvrenSideState& a, UlvrenSideState& b,
                                    lanes::Pair sample, const ChainBlockValues& v, const PreampControls& c,
                                    double rate)
 {
