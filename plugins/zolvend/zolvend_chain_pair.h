@@ -20,15 +20,19 @@ using lanes::Pair;
 inline Pair interpolate(int columnA, int columnB, Pair v)
 {
     using Table = TubeCurveTable;
+    auto at = [&](int ra, int rb) { return Pair::load(Table::rows[ra][columnA], Table::rows[rb][columnB]); };
     const lanes::Mask plateau = v < Pair::both(Table::kPlateauEnd);
     const lanes::Mask belowTop = v < Pair::both(Table::kTopGrid);
     const lanes::Mask inside = {_mm_andnot_pd(plateau.m, belowTop.m)};
+    // A driven stage spends long stretches cut off or saturated in both sides at once; there,
+    // as in the scalar code, neither the division nor the segment is needed.
+    if (!lanes::anyLane(inside))
+        return lanes::select(plateau, at(0, 0), at(Table::kLastRow, Table::kLastRow));
     // A lane outside the interpolated range reads a middle row, whose result is dropped; inside
     // it the index is positive, so truncation is its floor.
     const Pair position = lanes::select(inside, Pair::both(100.0) * v + Pair::both(100.0), Pair::both(100.0));
     const int i = lanes::truncateA(position), j = lanes::truncateB(position);
     auto row = [](int k) { return k < 0 ? 0 : (k > Table::kLastRow ? Table::kLastRow : k); };
-    auto at = [&](int ra, int rb) { return Pair::load(Table::rows[ra][columnA], Table::rows[rb][columnB]); };
     const Pair x0 = Pair::load(Table::rows[i][0], Table::rows[j][0]);
     const Pair f = (v - x0) / (Pair::load(Table::rows[i + 1][0], Table::rows[j + 1][0]) - x0);
     const Pair curve = lanes::catmullRom(at(i == 0 ? 0 : i - 1, j == 0 ? 0 : j - 1), at(i, j), at(i + 1, j + 1),

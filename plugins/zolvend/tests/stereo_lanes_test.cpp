@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "testing/stereo_lanes_support.h"
+#include "zolvend_chain_pair.h"
 #include "zolvend_test_support.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -57,5 +62,27 @@ TEST(ZolvendStereoLanes, EverySideSampleEqualsTheSidesRunInTurn)
 {
     amptest::expectLanesKeepEveryBit(zolvendtest::makeZolvend, kSettings, kCapturedBeforeLanes, run);
 }
+
+#if defined(__SSE2__)
+// The paired table read against the scalar one, each lane with its own column, for grid voltages
+// on the plateau, inside, on the held top row and NaN, in every combination of the two lanes
+// (both outside the table takes its own short way).
+TEST(ZolvendStereoLanes, PairedTableReadEqualsTheScalarReadInEachLane)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double voltages[] = {-3.0, -0.65, -0.6500001, -0.3, 0.0, 0.004, 0.5, 0.98, 0.99, 1.7, nan};
+    auto bits = [](double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (double a : voltages)
+        for (double b : voltages) {
+            const lanes::Pair y = zolvend::pair_blocks::interpolate(1, 3, lanes::Pair::of(a, b));
+            EXPECT_EQ(bits(y.a()), bits(zolvend::TubeCurveTable::interpolate(1, a))) << a << " beside " << b;
+            EXPECT_EQ(bits(y.b()), bits(zolvend::TubeCurveTable::interpolate(3, b))) << b << " beside " << a;
+        }
+}
+#endif
 
 } // namespace
