@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "testing/amp_test_support.h"
 #include "zolven.h"
 
 namespace zolvendtest {
@@ -29,20 +30,9 @@ inline VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 i
 
 inline std::unique_ptr<zolvend::Zolven> makeZolvend() { return std::make_unique<zolvend::Zolven>(recordingHost); }
 
-struct Block {
-    std::vector<float> in[2], out[2];
-    float* inputs[2];
-    float* outputs[2];
-    explicit Block(int frames, float outFill = 0.0f)
-    {
-        for (int c = 0; c < 2; ++c) {
-            in[c].assign(frames, 0.0f);
-            out[c].assign(frames, outFill);
-            inputs[c] = in[c].data();
-            outputs[c] = out[c].data();
-        }
-    }
-    int frames() const { return static_cast<int>(in[0].size()); }
+// The amplifiers' test block with the Zolvend tests' own steady signal.
+struct Block : amptest::Block {
+    using amptest::Block::Block;
     // Two partials per channel, different on each side.
     void fill(int offset, float level = 0.4f)
     {
