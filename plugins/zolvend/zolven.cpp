@@ -110,8 +110,7 @@ struct Zolven::Engine : amp::EngineDefaults {
     void modelPair(PairedZolvendSides& paired, ZolvendSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
     {
         const lanes::Pair rate = lanes::Pair::both(z.overRate);
-        paired.chain(sides[0], sides[1], p, controls, rate);
-        paired.chain(sides[0], sides[1], q, controls, rate);
+        paired.chain(sides[0], sides[1], p, q, controls, rate);
     }
 #endif
     double output(float y) const { return y * z.volumeSmoothed; }

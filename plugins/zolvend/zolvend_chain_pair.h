@@ -138,10 +138,14 @@ struct PairedGainNetwork {
     // GainNetwork::process: the same step as a biquad's.
     void process(GainNetwork& a, GainNetwork& b, double p, Pair& x)
     {
-        const bool movedA = a.follow(p);
-        const bool movedB = b.follow(p);
-        if (movedA || movedB)
-            loadCoefficients(a, b);
+        // The pot rests far more often than it moves: where both sides already hold this
+        // position, neither follow would do anything, so neither is called.
+        if (p != a.potCache || p != b.potCache) {
+            const bool movedA = a.follow(p);
+            const bool movedB = b.follow(p);
+            if (movedA || movedB)
+                loadCoefficients(a, b);
+        }
         section.process(x);
     }
 };
@@ -176,10 +180,13 @@ struct PairedToneNetwork {
     // ToneNetwork::process, term for term.
     void process(ToneNetwork& l, ToneNetwork& r, double t, Pair& sample)
     {
-        const bool movedL = l.follow(t);
-        const bool movedR = r.follow(t);
-        if (movedL || movedR)
-            loadCoefficients(l, r);
+        // As the gain network's pot: no call while both sides hold this control value.
+        if (t != l.toneCache || t != r.toneCache) {
+            const bool movedL = l.follow(t);
+            const bool movedR = r.follow(t);
+            if (movedL || movedR)
+                loadCoefficients(l, r);
+        }
         const Pair out = (b[0] * sample + b[1] * x[0] + b[2] * x[1] + b[3] * x[2] + b[4] * x[3] - a[1] * y[0] -
                           a[2] * y[1] - a[3] * y[2] - a[4] * y[3]) *
                          inverseA0;
@@ -232,20 +239,34 @@ struct PairedZolvendSides : lanes::PairedStages {
         dc.unpack(a, b);
     }
 
-    // ZolvendSideState::chain on both sides.
-    void chain(ZolvendSideState& a, ZolvendSideState& b, lanes::Pair& x, const ChainControls& controls,
-               lanes::Pair rate)
+    // ZolvendSideState::chain on both sides for the sample p, then for the sample q after it.
+    // Every block takes p and then q, as when the chain runs twice, but block by block: the
+    // blocks keep no state of one another, so each sees exactly the same steps in the same
+    // order. Two lanes wait for the slower of the two sides at every branch, which leaves
+    // one sample's chain mostly waiting; with q's step right behind p's, q enters a stage as
+    // soon as p has left it, and the two samples' work overlaps.
+    [[gnu::flatten]] void chain(ZolvendSideState& a, ZolvendSideState& b, lanes::Pair& p, lanes::Pair& q,
+                                const ChainControls& controls, lanes::Pair rate)
     {
         using lanes::Pair;
         constexpr double kInterstageGain = 0.909;
-        stage1.process(x, rate);
-        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, x);
-        stage2.process(x, rate);
-        dc.dcY = dc.dcK * (dc.dcY + x - dc.dcXPrev);
-        dc.dcXPrev = x;
-        x = Pair::both(kInterstageGain) * dc.dcY;
-        stage3.process(x, rate);
-        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, x);
+        stage1.process(p, rate);
+        stage1.process(q, rate);
+        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, p);
+        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, q);
+        stage2.process(p, rate);
+        stage2.process(q, rate);
+        auto dcBlock = [&](Pair& x) {
+            dc.dcY = dc.dcK * (dc.dcY + x - dc.dcXPrev);
+            dc.dcXPrev = x;
+            x = Pair::both(kInterstageGain) * dc.dcY;
+        };
+        dcBlock(p);
+        dcBlock(q);
+        stage3.process(p, rate);
+        stage3.process(q, rate);
+        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, p);
+        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, q);
     }
 
 private:
