@@ -16,33 +16,43 @@ namespace pair_blocks {
 
 using lanes::Pair;
 
-// TubeCurveTable::interpolate per lane, each lane reading its own stage's column.
-inline Pair interpolate(int columnA, int columnB, Pair v)
+// The table's segment at the grid voltages v, the index coming from position: each lane's
+// Catmull-Rom piece, the lane reading its own stage's column.
+inline Pair tableSegment(int columnA, int columnB, Pair v, Pair position)
 {
     using Table = TubeCurveTable;
     auto at = [&](int ra, int rb) { return Pair::load(Table::rows[ra][columnA], Table::rows[rb][columnB]); };
-    const lanes::Mask plateau = v < Pair::both(Table::kPlateauEnd);
-    const lanes::Mask belowTop = v < Pair::both(Table::kTopGrid);
-    const lanes::Mask inside = {_mm_andnot_pd(plateau.m, belowTop.m)};
-    // A driven stage spends long stretches cut off or saturated in both sides at once; there,
-    // as in the scalar code, neither the division nor the segment is needed.
-    if (!lanes::anyLane(inside))
-        return lanes::select(plateau, at(0, 0), at(Table::kLastRow, Table::kLastRow));
-    // A lane outside the interpolated range reads a middle row, whose result is dropped; inside
-    // it the index is positive, so truncation is its floor.
-    const Pair position = lanes::select(inside, Pair::both(100.0) * v + Pair::both(100.0), Pair::both(100.0));
     const int i = lanes::truncateA(position), j = lanes::truncateB(position);
     auto row = [](int k) { return k < 0 ? 0 : (k > Table::kLastRow ? Table::kLastRow : k); };
     const Pair x0 = Pair::load(Table::rows[i][0], Table::rows[j][0]);
     const Pair f = (v - x0) / (Pair::load(Table::rows[i + 1][0], Table::rows[j + 1][0]) - x0);
-    const Pair curve = lanes::catmullRom(at(i == 0 ? 0 : i - 1, j == 0 ? 0 : j - 1), at(i, j), at(i + 1, j + 1),
-                                         at(row(i + 1 == Table::kLastRow ? Table::kLastRow : i + 2),
-                                            row(j + 1 == Table::kLastRow ? Table::kLastRow : j + 2)),
-                                         f);
+    return lanes::catmullRom(at(i == 0 ? 0 : i - 1, j == 0 ? 0 : j - 1), at(i, j), at(i + 1, j + 1),
+                             at(row(i + 1 == Table::kLastRow ? Table::kLastRow : i + 2),
+                                row(j + 1 == Table::kLastRow ? Table::kLastRow : j + 2)),
+                             f);
+}
+
+// TubeCurveTable::interpolate per lane, each lane reading its own stage's column.
+inline Pair interpolate(int columnA, int columnB, Pair v)
+{
+    using Table = TubeCurveTable;
+    auto at = [&](int row) { return Pair::load(Table::rows[row][columnA], Table::rows[row][columnB]); };
+    const lanes::Mask plateau = v < Pair::both(Table::kPlateauEnd);
+    const lanes::Mask belowTop = v < Pair::both(Table::kTopGrid);
+    const lanes::Mask inside = {_mm_andnot_pd(plateau.m, belowTop.m)};
+    // Inside the interpolated range the index is positive, so truncation is its floor.
+    const Pair position = Pair::both(100.0) * v + Pair::both(100.0);
+    // Both sides usually sit in the same range, and there, as in the scalar code, each lane
+    // takes its own way with no select on the running value.
     if (lanes::allLanes(inside))
-        return curve;
-    const Pair top = at(Table::kLastRow, Table::kLastRow);
-    return lanes::select(plateau, at(0, 0), lanes::select(belowTop, curve, top));
+        return tableSegment(columnA, columnB, v, position);
+    // A driven stage spends long stretches cut off or saturated in both sides at once; there,
+    // as in the scalar code, neither the division nor the segment is needed.
+    if (!lanes::anyLane(inside))
+        return lanes::select(plateau, at(0), at(Table::kLastRow));
+    // A lane outside the interpolated range reads a middle row, whose result is dropped.
+    const Pair curve = tableSegment(columnA, columnB, v, lanes::select(inside, position, Pair::both(100.0)));
+    return lanes::select(plateau, at(0), lanes::select(belowTop, curve, at(Table::kLastRow)));
 }
 
 struct PairedTableTriode {
