@@ -96,8 +96,14 @@ struct PairedTableTriode {
         Ig = zero;
         if (lanes::anyLane(conducts)) {
             const Pair conductingVg = Vk + conductingGrid(d);
-            Vg = lanes::select(conducts, conductingVg, x);
-            Ig = lanes::select(conducts, Pair::both(2.0) * gridFactor * (x - conductingVg), zero);
+            const Pair conductingIg = Pair::both(2.0) * gridFactor * (x - conductingVg);
+            if (lanes::allLanes(conducts)) {
+                Vg = conductingVg;
+                Ig = conductingIg;
+            } else {
+                Vg = lanes::select(conducts, conductingVg, x);
+                Ig = lanes::select(conducts, conductingIg, zero);
+            }
         }
         Vp = interpolate(columnA, columnB, Vg - Vk) + Vk;
         Ip = (supply - Vp) * inverseR;
