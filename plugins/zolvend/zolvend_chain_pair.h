@@ -42,8 +42,8 @@ inline Pair interpolate(int columnA, int columnB, Pair v)
     const lanes::Mask inside = {_mm_andnot_pd(plateau.m, belowTop.m)};
     // Inside the interpolated range the index is positive, so truncation is its floor.
     const Pair position = Pair::both(100.0) * v + Pair::both(100.0);
-    // Both sides usually sit in the same range, and there, as in the scalar code, each lane
-    // takes its own way with no select on the running value.
+    // Where both sides are inside (the usual case) the index comes straight from the
+    // position, with no select on the running value.
     if (lanes::allLanes(inside))
         return tableSegment(columnA, columnB, v, position);
     // A driven stage spends long stretches cut off or saturated in both sides at once; there,
@@ -258,8 +258,8 @@ struct PairedZolvendSides : lanes::PairedStages {
     // ZolvendSideState::chain on both sides for the sample p, then for the sample q after it.
     // Every block takes p and then q, as when the chain runs twice, but block by block: the
     // blocks keep no state of one another, so each sees exactly the same steps in the same
-    // order. Two lanes wait for the slower of the two sides at every branch, which leaves
-    // one sample's chain mostly waiting; with q's step right behind p's, q enters a stage as
+    // order. One sample's chain is a long string of dependent steps (and at every branch the
+    // lanes wait for the slower side); with q's step right behind p's, q enters a block as
     // soon as p has left it, and the two samples' work overlaps.
     [[gnu::flatten]] void chain(ZolvendSideState& a, ZolvendSideState& b, lanes::Pair& p, lanes::Pair& q,
                                 const ChainControls& controls, lanes::Pair rate)
