@@ -266,23 +266,28 @@ struct PairedZolvendSides : lanes::PairedStages {
     {
         using lanes::Pair;
         constexpr double kInterstageGain = 0.909;
-        stage1.process(p, rate);
-        stage1.process(q, rate);
-        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, p);
-        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, q);
-        stage2.process(p, rate);
-        stage2.process(q, rate);
+        // Local copies: a write through p or q could reach any member, which would send
+        // every stage's state through memory between the two samples' steps.
+        Pair u = p, w = q;
+        stage1.process(u, rate);
+        stage1.process(w, rate);
+        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, u);
+        gainNetwork.process(a.gainNetwork, b.gainNetwork, controls.gain, w);
+        stage2.process(u, rate);
+        stage2.process(w, rate);
         auto dcBlock = [&](Pair& x) {
             dc.dcY = dc.dcK * (dc.dcY + x - dc.dcXPrev);
             dc.dcXPrev = x;
             x = Pair::both(kInterstageGain) * dc.dcY;
         };
-        dcBlock(p);
-        dcBlock(q);
-        stage3.process(p, rate);
-        stage3.process(q, rate);
-        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, p);
-        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, q);
+        dcBlock(u);
+        dcBlock(w);
+        stage3.process(u, rate);
+        stage3.process(w, rate);
+        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, u);
+        toneNetwork.process(a.toneNetwork, b.toneNetwork, controls.tone, w);
+        p = u;
+        q = w;
     }
 
 private:
