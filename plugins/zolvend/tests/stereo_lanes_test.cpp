@@ -112,6 +112,48 @@ TEST(ZolvendStereoLanes, PairedTableReadEqualsTheScalarReadInEachLane)
             EXPECT_EQ(bits(y.b()), bits(zolvend::TubeCurveTable::interpolate(3, b))) << b << " beside " << a;
         }
 }
+
+// The paired networks call neither side's follow while both sides already hold the control
+// value; a side that does not (here freshly designed, so without coefficients yet, beside a
+// side that has followed) must still follow, whichever lane it is in.
+TEST(ZolvendStereoLanes, PairedNetworksFollowASideThatHasNotTakenTheControlValue)
+{
+    constexpr double kRate = 88200.0, kPot = 0.3, kTone = 0.6;
+    auto bits = [](double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (int fresh : {0, 1}) {
+        zolvend::GainNetwork gain[2] = {};
+        zolvend::ToneNetwork tone[2] = {};
+        for (int s = 0; s < 2; ++s) {
+            gain[s].design(10e-9, 200e-12, 500000.0, 470000.0, kRate, 4.0 + s);
+            tone[s].design(1e-6, 2.2e-9, 10e-9, s == 0 ? 2.8e-9 : 2.2e-9, 15000.0, 50000.0, 15000.0, 100000.0, kRate,
+                           5.0 + s);
+        }
+        gain[1 - fresh].follow(kPot);
+        tone[1 - fresh].follow(kTone);
+        zolvend::GainNetwork scalarGain[2] = {gain[0], gain[1]};
+        zolvend::ToneNetwork scalarTone[2] = {tone[0], tone[1]};
+        zolvend::pair_blocks::PairedGainNetwork pairedGain;
+        zolvend::pair_blocks::PairedToneNetwork pairedTone;
+        pairedGain.pack(gain[0], gain[1]);
+        pairedTone.pack(tone[0], tone[1]);
+        for (int n = 0; n < 8; ++n) {
+            double x[2] = {std::sin(0.1 * n), std::cos(0.2 * n)};
+            lanes::Pair paired = lanes::Pair::of(x[0], x[1]);
+            pairedGain.process(gain[0], gain[1], kPot, paired);
+            pairedTone.process(tone[0], tone[1], kTone, paired);
+            for (int s = 0; s < 2; ++s) {
+                scalarGain[s].process(kPot, x[s]);
+                scalarTone[s].process(kTone, x[s]);
+            }
+            EXPECT_EQ(bits(paired.a()), bits(x[0])) << "fresh side " << fresh << ", sample " << n;
+            EXPECT_EQ(bits(paired.b()), bits(x[1])) << "fresh side " << fresh << ", sample " << n;
+        }
+    }
+}
 #endif
 
 } // namespace
