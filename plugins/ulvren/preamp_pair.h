@@ -45,33 +45,11 @@ namespace pair_chain {
 
 using lanes::Pair;
 
-// Two oversampled samples, p the earlier and q the later, through the chain stage by stage:
-// each stage takes p and then q, so every stage sees its samples in time order and gives the
-// bits it gives one sample after the other, while one stage's q overlaps the next stage's p.
-struct TwoSamples {
-    Pair p, q;
-    template <class Stage> void through(Stage& stage)
-    {
-        stage.process(p);
-        stage.process(q);
-    }
-    template <class Stage> void through(Stage& stage, Pair rate)
-    {
-        stage.process(p, rate);
-        stage.process(q, rate);
-    }
-    void scale(Pair gain)
-    {
-        p = p * gain;
-        q = q * gain;
-    }
-};
-
-inline void parallel(PairedUlvrenSides& s, TwoSamples& x, const PreampControls& c, Pair rate)
+inline void parallel(PairedUlvrenSides& s, lanes::TwoSamples& x, const PreampControls& c, Pair rate)
 {
-    TwoSamples p1 = x;
+    lanes::TwoSamples p1 = x;
     p1.through(s.t1, rate);
-    TwoSamples p2 = x;
+    lanes::TwoSamples p2 = x;
     p2.through(s.t2, rate);
     p2.through(s.parallelShelf);
     const Pair mix = Pair::both(chain::kMixWeight * c.mix), dry = Pair::both(1.0 - c.mix), drive = Pair::both(c.drive);
@@ -81,7 +59,7 @@ inline void parallel(PairedUlvrenSides& s, TwoSamples& x, const PreampControls& 
     x.through(s.t3, rate);
 }
 
-inline void serial(PairedUlvrenSides& s, TwoSamples& x, const PreampControls& c, Pair rate)
+inline void serial(PairedUlvrenSides& s, lanes::TwoSamples& x, const PreampControls& c, Pair rate)
 {
     x.scale(Pair::both(chain::kSerialInputGain));
     x.through(s.t4, rate);
@@ -108,14 +86,13 @@ inline void serial(PairedUlvrenSides& s, TwoSamples& x, const PreampControls& c,
 {
     using lanes::Pair;
     const Pair rates = Pair::both(rate);
-    pair_chain::TwoSamples x{p, q};
+    lanes::TwoSamples x{p, q};
     x.scale(Pair::both(v.input));
     if (c.channel == kSerialChannel)
         pair_chain::serial(s, x, c, rates);
     else
         pair_chain::parallel(s, x, c, rates);
-    x.p = lanes::perLane(x.p, softClip);
-    x.q = lanes::perLane(x.q, softClip);
+    x.each([](Pair y) { return lanes::perLane(y, softClip); });
     // Both samples take the same controls: the second update would find them cached.
     s.toneStack.update(a.toneStack, b.toneStack, v.low, v.mid, v.high, v.contour);
     s.toneStack.step(x.p);
