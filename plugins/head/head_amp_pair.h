@@ -1,6 +1,7 @@
-// ampPass on both sides at once, lane 0 side A and lane 1 side B: the same steps in the same
-// order as head_amp_model.h, so each lane carries exactly the bits of its side's scalar pass.
-// The switches and block values are the plug-in's, common to both sides.
+// ampPass on both sides at once, lane 0 side A and lane 1 side B: the same steps as
+// head_amp_model.h, each stage taking an oversampled pair's two samples in time order, so each
+// lane carries exactly the bits of its side's scalar passes. The switches and block values are
+// the plug-in's, common to both sides.
 #pragma once
 
 #include "head_amp_model.h"

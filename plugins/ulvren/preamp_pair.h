@@ -1,6 +1,7 @@
-// treatSample on both sides at once, lane 0 side A and lane 1 side B: the same steps in the
-// same order as preamp_chain.h, so each lane carries exactly the bits of its side's scalar
-// pass. The controls and block values are the plug-in's, common to both sides.
+// treatSample on both sides at once, lane 0 side A and lane 1 side B: the same steps as
+// preamp_chain.h, each stage taking an oversampled pair's two samples in time order, so each
+// lane carries exactly the bits of its side's scalar passes. The controls and block values are
+// the plug-in's, common to both sides.
 #pragma once
 
 #include "preamp_chain.h"
