@@ -111,6 +111,34 @@ inline Pair catmullRom(Pair yPrev, Pair y0, Pair y1, Pair y2, Pair t)
 // A scalar function applied to each lane, for steps with no exact vector form.
 template <class F> Pair perLane(Pair x, F f) { return Pair::of(f(x.a()), f(x.b())); }
 
+// Two oversampled samples, p the earlier and q the later, through the chain stage by stage:
+// each stage takes p and then q, so every stage sees its samples in time order and gives the
+// bits it gives one sample after the other, while one stage's q overlaps the next stage's p.
+struct TwoSamples {
+    Pair p, q;
+    template <class Stage> void through(Stage& stage)
+    {
+        stage.process(p);
+        stage.process(q);
+    }
+    template <class Stage> void through(Stage& stage, Pair rate)
+    {
+        stage.process(p, rate);
+        stage.process(q, rate);
+    }
+    void scale(Pair gain)
+    {
+        p = p * gain;
+        q = q * gain;
+    }
+    // A step without state, on p and then q.
+    template <class F> void each(F f)
+    {
+        p = f(p);
+        q = f(q);
+    }
+};
+
 // --- The shared blocks as paired records ----------------------------------------------------
 
 struct PairedBiquad {

@@ -1,6 +1,7 @@
-// ampPass on both sides at once, lane 0 side A and lane 1 side B: the same steps in the same
-// order as head_amp_model.h, so each lane carries exactly the bits of its side's scalar pass.
-// The switches and block values are the plug-in's, common to both sides.
+// ampPass on both sides at once, lane 0 side A and lane 1 side B: the same steps as
+// head_amp_model.h, each stage taking an oversampled pair's two samples in time order, so each
+// lane carries exactly the bits of its side's scalar passes. The switches and block values are
+// the plug-in's, common to both sides.
 #pragma once
 
 #include "head_amp_model.h"
@@ -52,54 +53,52 @@ namespace pair_chain {
 
 using lanes::Pair;
 
-inline Pair scaled(double gain, Pair s) { return Pair::both(gain) * s; }
 inline Pair softLimit(Pair s) { return lanes::perLane(s, head::softLimit); }
 
-inline Pair clean(PairedHeadSides& st, Pair s, bool bright, Pair rate)
+inline void clean(PairedHeadSides& st, lanes::TwoSamples& s, bool bright, Pair rate)
 {
-    s = scaled(chain::kCleanInputGain, s);
+    s.scale(Pair::both(chain::kCleanInputGain));
     if (bright) {
-        st.cleanBrightShelf.process(s);
-        s = scaled(chain::kCleanBrightGain, s);
+        s.through(st.cleanBrightShelf);
+        s.scale(Pair::both(chain::kCleanBrightGain));
     } else {
-        s = scaled(chain::kCleanNormalGain, s);
+        s.scale(Pair::both(chain::kCleanNormalGain));
     }
-    st.cleanStage1.process(s, rate);
-    st.cleanShelf.process(s);
-    st.cleanLowpass.process(s);
-    st.cleanStage2.process(s, rate);
-    return scaled(bright ? chain::kCleanBrightMakeUp : chain::kCleanNormalMakeUp, s);
+    s.through(st.cleanStage1, rate);
+    s.through(st.cleanShelf);
+    s.through(st.cleanLowpass);
+    s.through(st.cleanStage2, rate);
+    s.scale(Pair::both(bright ? chain::kCleanBrightMakeUp : chain::kCleanNormalMakeUp));
 }
 
-inline Pair crunch(PairedHeadSides& st, Pair s, bool bright, double drive, Pair rate)
+inline void crunch(PairedHeadSides& st, lanes::TwoSamples& s, bool bright, double drive, Pair rate)
 {
     if (bright)
-        st.crunchBrightShelf.process(s);
+        s.through(st.crunchBrightShelf);
     else
-        s = scaled(chain::kCrunchNormalGain, s);
-    s = s * Pair::both(drive);
-    st.crunchStage1.process(s, rate);
-    st.crunchShelf.process(s);
-    st.crunchLowpass.process(s);
-    st.crunchStage2.process(s, rate);
-    return softLimit(s);
+        s.scale(Pair::both(chain::kCrunchNormalGain));
+    s.scale(Pair::both(drive));
+    s.through(st.crunchStage1, rate);
+    s.through(st.crunchShelf);
+    s.through(st.crunchLowpass);
+    s.through(st.crunchStage2, rate);
+    s.each(softLimit);
 }
 
-inline Pair overdrive(PairedHeadSides& st, Pair s, bool bright, bool boost, double drive, Pair rate)
+inline void overdrive(PairedHeadSides& st, lanes::TwoSamples& s, bool bright, bool boost, double drive, Pair rate)
 {
-    st.overdriveInputShelf.process(s);
-    s = s * Pair::both(drive);
-    st.overdriveLowpass2257.process(s);
-    st.overdriveStage1.process(s, rate);
+    s.through(st.overdriveInputShelf);
+    s.scale(Pair::both(drive));
+    s.through(st.overdriveLowpass2257);
+    s.through(st.overdriveStage1, rate);
     if (boost)
-        s = scaled(chain::kBoostGain, s);
-    s = scaled(chain::kOverdriveInterstageGain, s);
-    st.overdriveLowpass.process(s);
-    st.overdriveStage2.process(s, rate);
-    s = softLimit(s);
+        s.scale(Pair::both(chain::kBoostGain));
+    s.scale(Pair::both(chain::kOverdriveInterstageGain));
+    s.through(st.overdriveLowpass);
+    s.through(st.overdriveStage2, rate);
+    s.each(softLimit);
     if (bright)
-        st.overdriveBrightPeak.process(s);
-    return s;
+        s.through(st.overdriveBrightPeak);
 }
 
 // applyPowerAmpCurve per lane. A lane outside the interpolated range reads rows near the
@@ -130,32 +129,39 @@ inline Pair powerAmpCurve(Pair v)
 
 } // namespace pair_chain
 
-// ampPass on both sides. `in` holds float values; the result is rounded to float, as ampPass
-// returns it. The tone stack's coefficients are kept in the side records a and b.
-inline lanes::Pair ampPassPair(PairedHeadSides& st, HeadSideState& a, HeadSideState& b, lanes::Pair in,
-                               const AmpBlockValues& v, const AmpSwitches& sw, double rate)
+// ampPass on both sides for two oversampled samples, p the earlier, stage by stage (each
+// stage takes p and then q, so it sees its samples in time order). p and q hold float values;
+// the results are rounded to float, as ampPass returns them. The tone stack's coefficients are
+// kept in the side records a and b.
+inline void ampPassesPair(PairedHeadSides& st, HeadSideState& a, HeadSideState& b, lanes::Pair& p, lanes::Pair& q,
+                          const AmpBlockValues& v, const AmpSwitches& sw, double rate)
 {
     using lanes::Pair;
     const Pair rates = Pair::both(rate);
-    Pair s = in * Pair::both(v.input);
-    st.inputStage.process(s, rates);
+    lanes::TwoSamples s{p, q};
+    s.scale(Pair::both(v.input));
+    s.through(st.inputStage, rates);
     switch (sw.voicing) {
     case Voicing::Overdrive:
-        s = pair_chain::overdrive(st, s, sw.bright, sw.boost, v.overdriveDrive, rates);
+        pair_chain::overdrive(st, s, sw.bright, sw.boost, v.overdriveDrive, rates);
         break;
     case Voicing::Crunch:
-        s = pair_chain::crunch(st, s, sw.bright, v.crunchDrive, rates);
+        pair_chain::crunch(st, s, sw.bright, v.crunchDrive, rates);
         break;
     case Voicing::Clean:
-        s = pair_chain::clean(st, s, sw.bright, rates);
+        pair_chain::clean(st, s, sw.bright, rates);
         break;
     }
+    // Both samples take the same controls: the second update would find them cached.
     st.toneStack.update(a.toneStack, b.toneStack, v.low, v.mid, v.high, v.contour);
-    st.toneStack.step(s);
-    s = s * Pair::both(v.contourGain) * Pair::both(v.powerAmpGain);
-    s = pair_chain::powerAmpCurve(s);
-    st.dcBlocker.process(s);
-    return lanes::roundToFloat(s);
+    st.toneStack.step(s.p);
+    st.toneStack.step(s.q);
+    s.scale(Pair::both(v.contourGain));
+    s.scale(Pair::both(v.powerAmpGain));
+    s.each(pair_chain::powerAmpCurve);
+    s.through(st.dcBlocker);
+    p = lanes::roundToFloat(s.p);
+    q = lanes::roundToFloat(s.q);
 }
 
 } // namespace head

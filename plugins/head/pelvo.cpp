@@ -93,8 +93,7 @@ struct Pelvo::Engine : amp::EngineDefaults {
     void modelPair(PairedHeadSides& paired, HeadSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
     {
         const AmpSwitches switches = head.currentSwitches();
-        p = ampPassPair(paired, sides[0], sides[1], p, values, switches, head.oversampledRate);
-        q = ampPassPair(paired, sides[0], sides[1], q, values, switches, head.oversampledRate);
+        ampPassesPair(paired, sides[0], sides[1], p, q, values, switches, head.oversampledRate);
     }
 #endif
     double output(float y) const

@@ -1,6 +1,7 @@
-// treatSample on both sides at once, lane 0 side A and lane 1 side B: the same steps in the
-// same order as preamp_chain.h, so each lane carries exactly the bits of its side's scalar
-// pass. The controls and block values are the plug-in's, common to both sides.
+// treatSample on both sides at once, lane 0 side A and lane 1 side B: the same steps as
+// preamp_chain.h, each stage taking an oversampled pair's two samples in time order, so each
+// lane carries exactly the bits of its side's scalar passes. The controls and block values are
+// the plug-in's, common to both sides.
 #pragma once
 
 #include "preamp_chain.h"
@@ -45,51 +46,62 @@ namespace pair_chain {
 
 using lanes::Pair;
 
-inline Pair parallel(PairedUlvrenSides& s, Pair x, const PreampControls& c, Pair rate)
+inline void parallel(PairedUlvrenSides& s, lanes::TwoSamples& x, const PreampControls& c, Pair rate)
 {
-    Pair p1 = x;
-    s.t1.process(p1, rate);
-    Pair p2 = x;
-    s.t2.process(p2, rate);
-    s.parallelShelf.process(p2);
-    Pair y = (Pair::both(chain::kMixWeight * c.mix) * p2 + Pair::both(1.0 - c.mix) * p1) * Pair::both(c.drive);
-    s.parallelLowpass.process(y);
-    s.t3.process(y, rate);
-    return y;
+    lanes::TwoSamples p1 = x;
+    p1.through(s.t1, rate);
+    lanes::TwoSamples p2 = x;
+    p2.through(s.t2, rate);
+    p2.through(s.parallelShelf);
+    const Pair mix = Pair::both(chain::kMixWeight * c.mix), dry = Pair::both(1.0 - c.mix), drive = Pair::both(c.drive);
+    x.p = (mix * p2.p + dry * p1.p) * drive;
+    x.q = (mix * p2.q + dry * p1.q) * drive;
+    x.through(s.parallelLowpass);
+    x.through(s.t3, rate);
 }
 
-inline Pair serial(PairedUlvrenSides& s, Pair x, const PreampControls& c, Pair rate)
+inline void serial(PairedUlvrenSides& s, lanes::TwoSamples& x, const PreampControls& c, Pair rate)
 {
-    Pair y = x * Pair::both(chain::kSerialInputGain);
-    s.t4.process(y, rate);
-    y = y * Pair::both(c.boost == 1 ? c.drive * chain::kBoostDriveFactor : c.drive);
-    s.serialShelf1.process(y);
-    s.serialLowpass1.process(y);
-    s.t5.process(y, rate);
-    s.serialShelf2.process(y);
-    s.serialLowpass2.process(y);
-    s.t6.process(y, rate);
-    return Pair::both(chain::kSerialOutputGain) * y - Pair::both(chain::kBoostOffset * c.boost);
+    x.scale(Pair::both(chain::kSerialInputGain));
+    x.through(s.t4, rate);
+    x.scale(Pair::both(c.boost == 1 ? c.drive * chain::kBoostDriveFactor : c.drive));
+    x.through(s.serialShelf1);
+    x.through(s.serialLowpass1);
+    x.through(s.t5, rate);
+    x.through(s.serialShelf2);
+    x.through(s.serialLowpass2);
+    x.through(s.t6, rate);
+    const Pair gain = Pair::both(chain::kSerialOutputGain), offset = Pair::both(chain::kBoostOffset * c.boost);
+    x.p = gain * x.p - offset;
+    x.q = gain * x.q - offset;
 }
 
 } // namespace pair_chain
 
-// treatSample on both sides; the tone stack's coefficients are kept in the side records a and b.
-// Flattened: each stage stays in registers between the steps instead of passing through memory.
-[[gnu::flatten]] inline lanes::Pair treatSamplePair(PairedUlvrenSides& s, UlvrenSideState& a, UlvrenSideState& b,
-                                   lanes::Pair sample, const ChainBlockValues& v, const PreampControls& c,
-                                   double rate)
+// treatSample on both sides for two oversampled samples, p the earlier; the tone stack's
+// coefficients are kept in the side records a and b. Flattened: each stage stays in
+// registers between the steps instead of passing through memory.
+[[gnu::flatten]] inline void treatSamplesPair(PairedUlvrenSides& s, UlvrenSideState& a, UlvrenSideState& b,
+                                              lanes::Pair& p, lanes::Pair& q, const ChainBlockValues& v,
+                                              const PreampControls& c, double rate)
 {
     using lanes::Pair;
     const Pair rates = Pair::both(rate);
-    Pair x = sample * Pair::both(v.input);
-    x = c.channel == kSerialChannel ? pair_chain::serial(s, x, c, rates) : pair_chain::parallel(s, x, c, rates);
-    x = lanes::perLane(x, softClip);
+    lanes::TwoSamples x{p, q};
+    x.scale(Pair::both(v.input));
+    if (c.channel == kSerialChannel)
+        pair_chain::serial(s, x, c, rates);
+    else
+        pair_chain::parallel(s, x, c, rates);
+    x.each([](Pair y) { return lanes::perLane(y, softClip); });
+    // Both samples take the same controls: the second update would find them cached.
     s.toneStack.update(a.toneStack, b.toneStack, v.low, v.mid, v.high, v.contour);
-    s.toneStack.step(x);
-    x = x * Pair::both(v.contourGain);
-    s.dcBlocker.process(x);
-    return x;
+    s.toneStack.step(x.p);
+    s.toneStack.step(x.q);
+    x.scale(Pair::both(v.contourGain));
+    x.through(s.dcBlocker);
+    p = x.p;
+    q = x.q;
 }
 
 } // namespace ulvren

@@ -86,8 +86,7 @@ struct Ulvren::Engine : amp::EngineDefaults {
     void modelPair(PairedUlvrenSides& paired, UlvrenSideState (&sides)[2], lanes::Pair& p, lanes::Pair& q)
     {
         const PreampControls c = controls();
-        p = treatSamplePair(paired, sides[0], sides[1], p, values, c, preamp.oversampledRate);
-        q = treatSamplePair(paired, sides[0], sides[1], q, values, c, preamp.oversampledRate);
+        treatSamplesPair(paired, sides[0], sides[1], p, q, values, c, preamp.oversampledRate);
     }
 #endif
     double output(float y) const { return static_cast<double>(loadRelaxed(preamp.liveValues[kParamVolume])) * y; }
