@@ -284,10 +284,12 @@ void Drelk::blockStep()
         return;
     const int n = fftSize;
     const int k = blockSize;
+    // Only the block's first k samples are ever written; the rest stay as the last clear left
+    // them, zero.
     if (leftUsed)
-        fftAudio->forward(n, inputBlockLeft, inputSpectrumLeft);
+        fftAudio->forwardPruned(n, inputBlockLeft, k, inputSpectrumLeft);
     if (rightUsed)
-        fftAudio->forward(n, inputBlockRight, inputSpectrumRight);
+        fftAudio->forwardPruned(n, inputBlockRight, k, inputSpectrumRight);
 
     const double rate = sampleRate;
     for (int s = 0; s < kNumSlots; ++s) {

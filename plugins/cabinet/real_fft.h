@@ -110,6 +110,56 @@ public:
     // x, f and the instance's work array must be three different arrays; x is not changed.
     void forward(const double* x, double* f) { run(Direction::forward, x, f); }
 
+    // forward() for an x whose samples from `nonZero` on are all zero: the same bits, but for
+    // the sign of a zero. While the groups of the first stages each hold at most one non-zero
+    // sample (at the group's start), every butterfly there only adds zeros to it or copies it,
+    // so each such group comes out as that sample in every cosine bin and zeros in every sine
+    // bin; those groups are written straight away and the stages run from the first that
+    // brings two samples together. x, f and the work array must be three different arrays.
+    void forwardPruned(const double* x, int nonZero, double* f)
+    {
+        const int from = firstLiveStage(nonZero);
+        if (from == 0) {
+            forward(x, f);
+            return;
+        }
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+            fillSingleSampleGroups(x, 2 * from, f);
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                forwardFromStage<avx2_stages::Passes, 8>(from, f);
+                return;
+            }
+#endif
+            forwardFromStage<sse2_stages::Passes, 8>(from, f);
+            return;
+        }
+#endif
+        forwardPrunedReference(x, nonZero, f);
+    }
+
+    // The plain path of forwardPruned.
+    void forwardPrunedReference(const double* x, int nonZero, double* f)
+    {
+        const int from = firstLiveStage(nonZero);
+        if (from == 0) {
+            forwardReference(x, f);
+            return;
+        }
+        int stages = 0;
+        for (int h = from; h <= kQuarter; h *= 2)
+            ++stages;
+        // The last stage must write f.
+        double* s = (stages % 2 == 0) ? f : buffer.data;
+        double* d = (s == f) ? buffer.data : f;
+        fillSingleSampleGroups(x, 2 * from, s);
+        for (int h = from; h <= kQuarter; h *= 2) {
+            forwardStage(h, s, d);
+            std::swap(s, d);
+        }
+    }
+
     // Unscaled: inverse(forward(x)) is N x. f is not changed.
     void inverse(const double* f, double* x) { run(Direction::inverse, f, x); }
 
@@ -202,6 +252,33 @@ public:
     const FftArray<double>& cosineTable() const { return cosine; }
 
 private:
+    // The half-length h of the first stage whose groups (of 4h points, fed by the samples a
+    // stride of N / 4h apart) can hold two non-zero samples when the samples from `nonZero`
+    // on are zero; 0 where the stages that could be skipped are those the fused first pass
+    // runs anyway (h below 8).
+    static int firstLiveStage(int nonZero)
+    {
+        int span = 1; // the non-zero samples' extent rounded up to a power of two
+        while (span < nonZero && span < kSize)
+            span *= 2;
+        const int h = kSize / (2 * span);
+        return h >= 8 ? h : 0;
+    }
+
+    // Every group of `size` points as the stages before it would leave it when its only
+    // non-zero sample is its first: that sample in cosine bins 0..size/2, zero in the sine bins.
+    void fillSingleSampleGroups(const double* __restrict x, int size, double* __restrict d) const
+    {
+        for (int g = 0; g < kSize; g += size) {
+            const double v = x[bitReverse[g / 4]];
+            double* group = d + g;
+            for (int i = 0; i <= size / 2; ++i)
+                group[i] = v;
+            for (int i = size / 2 + 1; i < size; ++i)
+                group[i] = 0.0;
+        }
+    }
+
     void firstForwardStage(const double* __restrict x, double* __restrict d) const
     {
         constexpr int q = kQuarter;
@@ -366,6 +443,17 @@ private:
         }
     }
 
+    // The general forward stages from a half-length known only at run time (h0 from h on).
+    template <typename P, int h> void forwardFromStage(int h0, double* f)
+    {
+        if constexpr (h <= kQuarter) {
+            if (h0 == h)
+                forwardFrom<P, h>(f);
+            else
+                forwardFromStage<P, 2 * h>(h0, f);
+        }
+    }
+
     // The first general pass reads f into the work array, the others run in place there, and
     // the fused last pass scatters it into x.
     template <typename P> void inverseLanes(const double* f, double* x, bool scaled)
@@ -424,6 +512,14 @@ struct RealFftPair {
             long4096.forward(x, f);
         else
             short2048.forward(x, f);
+    }
+    // forward() for an x that is zero from `nonZero` on.
+    void forwardPruned(int n, const double* x, int nonZero, double* f)
+    {
+        if (n == kLongFftSize)
+            long4096.forwardPruned(x, nonZero, f);
+        else
+            short2048.forwardPruned(x, nonZero, f);
     }
     void multiply(int n, const double* a, const double* b, double* p) const
     {
