@@ -59,6 +59,40 @@ template <typename L> int addTail(int from, int n, int k, const double* __restri
     return from;
 }
 
+// A slot's delayed samples weighted by the volume, the phase and solo sign and each side's
+// pan, added to the sums, samples from..count-1.
+struct SlotWeights {
+    double sign, panLeft, panRight;
+};
+template <typename L>
+int mixSlot(int from, int count, const SlotWeights& w, const double* __restrict delayed,
+            const double* __restrict volume, double* __restrict left, double* __restrict right)
+{
+    using V = typename L::V;
+    const V sign = L::splat(w.sign), panLeft = L::splat(w.panLeft), panRight = L::splat(w.panRight);
+    int j = from;
+    for (; j + L::kWidth <= count; j += L::kWidth) {
+        const V slotOut = L::mul(L::mul(L::load(delayed + j), L::load(volume + j)), sign);
+        L::store(left + j, L::add(L::load(left + j), L::mul(panLeft, slotOut)));
+        L::store(right + j, L::add(L::load(right + j), L::mul(panRight, slotOut)));
+    }
+    return j;
+}
+
+// `count` values between a ring of `length` and a straight array, from ring position `at` on.
+void copyFromRing(const double* ring, int length, int at, double* out, int count)
+{
+    const int first = std::min(count, length - at);
+    std::memcpy(out, ring + at, sizeof(double) * size_t(first));
+    std::memcpy(out + first, ring, sizeof(double) * size_t(count - first));
+}
+void copyToRing(const double* in, int count, double* ring, int length, int at)
+{
+    const int first = std::min(count, length - at);
+    std::memcpy(ring + at, in, sizeof(double) * size_t(first));
+    std::memcpy(ring, in + first, sizeof(double) * size_t(count - first));
+}
+
 int blockSizeFor(float latency)
 {
     if (latency < 0.25f)
@@ -218,58 +252,125 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
     float* outRight = outputs[1];
 
     // Values the interface thread writes without a lock are read once per call.
-    double volume[kNumSlots], panLeft[kNumSlots], panRight[kNumSlots], sign[kNumSlots];
+    MixValues mix;
     double highpassTarget[kNumSlots], lowpassTarget[kNumSlots];
-    int delayCount[kNumSlots];
     for (int s = 0; s < kNumSlots; ++s) {
-        volume[s] = currentValues[kVolume + s];
-        panLeft[s] = panGainLeft[s];
-        panRight[s] = panGainRight[s];
-        sign[s] = double(phaseSign[s]) * double(soloGate[s]);
+        mix.volume[s] = currentValues[kVolume + s];
+        mix.panLeft[s] = panGainLeft[s];
+        mix.panRight[s] = panGainRight[s];
+        mix.sign[s] = double(phaseSign[s]) * double(soloGate[s]);
         highpassTarget[s] = highpassCutoff[s];
         lowpassTarget[s] = lowpassCutoff[s];
-        delayCount[s] = delaySamples[s];
+        mix.delayCount[s] = delaySamples[s];
         inputCode[s] = (useLeftInput[s] + rightInputCode[s]) * slotEnabled[s];
     }
+    mix.highpassTarget = highpassTarget;
+    mix.lowpassTarget = lowpassTarget;
+    mix.settled = smoothingSettled(mix);
     const double gain = kOutputScale * double(currentValues[kLiveOutput]);
-    const bool on = effectOn != 0;
-    const int k = blockSize;
 
-    for (int i = 0; i < sampleFrames; ++i) {
-        smoothTowards(smoothedVolume, volume);
-        smoothTowards(smoothedHighpass, highpassTarget);
-        smoothTowards(smoothedLowpass, lowpassTarget);
-        const float xLeft = inLeft[i];
-        const float xRight = inRight[i];
-        if (!on) {
-            outLeft[i] = xLeft;
-            outRight[i] = xRight;
-            continue;
+    if (effectOn == 0) {
+        // Off: the input passes, and only the smoothing moves on.
+        for (int i = 0; i < sampleFrames; ++i) {
+            outLeft[i] = inLeft[i];
+            outRight[i] = inRight[i];
         }
-        // One non-finite host sample would stay in every tail and filter for good.
-        inputBlockLeft[blockPosition] = std::isfinite(xLeft) ? double(xLeft) : 0.0;
-        inputBlockRight[blockPosition] = std::isfinite(xRight) ? double(xRight) : 0.0;
-
-        double left = 0.0, right = 0.0;
-        for (int s = 0; s < kNumSlots; ++s) {
-            const double slotOut = delayLine[s][delayPosition[s]] * smoothedVolume[s] * sign[s];
-            left += panLeft[s] * slotOut;
-            right += panRight[s] * slotOut;
-        }
-        // Huge stored volumes or output levels stop at the float range, never at infinity.
-        outLeft[i] = amp::limitOutput(gain * left);
-        outRight[i] = amp::limitOutput(gain * right);
-
-        for (int s = 0; s < kNumSlots; ++s) {
-            delayLine[s][delayPosition[s]] = outputBlock[s][blockPosition];
-            if (++delayPosition[s] >= delayCount[s])
-                delayPosition[s] = 0;
-        }
-        if (blockPosition >= k - 1)
-            blockStep();
-        if (++blockPosition >= k)
-            blockPosition = 0;
+        if (!mix.settled)
+            for (int i = 0; i < sampleFrames; ++i)
+                smoothStep(mix);
+        return;
     }
+    // In runs that end where a block does, so each run's samples share one output block.
+    for (int i = 0; i < sampleFrames;) {
+        const int count = std::max(1, std::min(sampleFrames - i, blockSize - blockPosition));
+        mixRun(mix, inLeft + i, inRight + i, count);
+        for (int j = 0; j < count; ++j) {
+            // Huge stored volumes or output levels stop at the float range, never at infinity.
+            outLeft[i + j] = amp::limitOutput(gain * mixLeft[j]);
+            outRight[i + j] = amp::limitOutput(gain * mixRight[j]);
+        }
+        i += count;
+        blockPosition += count;
+        if (blockPosition >= blockSize) {
+            blockStep();
+            blockPosition = 0;
+        }
+    }
+}
+
+bool Drelk::smoothingSettled(const MixValues& mix) const
+{
+    // A step that leaves every value's bits as they are leaves them so for good while the
+    // targets stay.
+    float volume[kNumSlots], highpass[kNumSlots], lowpass[kNumSlots];
+    std::memcpy(volume, smoothedVolume, sizeof(volume));
+    std::memcpy(highpass, smoothedHighpass, sizeof(highpass));
+    std::memcpy(lowpass, smoothedLowpass, sizeof(lowpass));
+    smoothTowards(volume, mix.volume);
+    smoothTowards(highpass, mix.highpassTarget);
+    smoothTowards(lowpass, mix.lowpassTarget);
+    return std::memcmp(volume, smoothedVolume, sizeof(volume)) == 0 &&
+           std::memcmp(highpass, smoothedHighpass, sizeof(highpass)) == 0 &&
+           std::memcmp(lowpass, smoothedLowpass, sizeof(lowpass)) == 0;
+}
+
+void Drelk::smoothStep(const MixValues& mix)
+{
+    smoothTowards(smoothedVolume, mix.volume);
+    smoothTowards(smoothedHighpass, mix.highpassTarget);
+    smoothTowards(smoothedLowpass, mix.lowpassTarget);
+}
+
+void Drelk::mixRun(const MixValues& mix, const float* inLeft, const float* inRight, int count)
+{
+    // Each sample's smoothing step comes before its mix, as the volumes it weighs with.
+    for (int j = 0; j < count; ++j) {
+        if (!mix.settled)
+            smoothStep(mix);
+        for (int s = 0; s < kNumSlots; ++s)
+            volumeTrack[s][j] = smoothedVolume[s];
+    }
+    for (int j = 0; j < count; ++j) {
+        const float xLeft = inLeft[j];
+        const float xRight = inRight[j];
+        // One non-finite host sample would stay in every tail and filter for good.
+        inputBlockLeft[blockPosition + j] = std::isfinite(xLeft) ? double(xLeft) : 0.0;
+        inputBlockRight[blockPosition + j] = std::isfinite(xRight) ? double(xRight) : 0.0;
+    }
+    zero(mixLeft, count);
+    zero(mixRight, count);
+    // Slot by slot, so that every sample's sums add the slots in their order.
+    for (int s = 0; s < kNumSlots; ++s) {
+        runDelayLine(s, mix.delayCount[s], outputBlock[s] + blockPosition, count);
+        const SlotWeights w{mix.sign[s], mix.panLeft[s], mix.panRight[s]};
+        mixSlot<ScalarLane>(mixSlot<BlockLanes>(0, count, w, delayed, volumeTrack[s], mixLeft, mixRight), count, w,
+                            delayed, volumeTrack[s], mixLeft, mixRight);
+    }
+}
+
+void Drelk::runDelayLine(int s, int length, const double* block, int count)
+{
+    double* line = delayLine[s];
+    int position = delayPosition[s];
+    // A line of 0 reads back the sample before, as one of 1 does.
+    const int ring = std::max(length, 1);
+    int j = 0;
+    if (position >= ring) {
+        // Past the end of a line that has just been shortened: one sample there, then the start.
+        delayed[0] = line[position];
+        line[position] = block[0];
+        position = 0;
+        j = 1;
+    }
+    // Sample j + i gives what the line held at its position for i < ring, else what went in
+    // ring samples before; the line keeps the last ring samples that went in.
+    const int n = count - j;
+    const int fromLine = std::min(n, ring);
+    copyFromRing(line, ring, position, delayed + j, fromLine);
+    if (n > ring)
+        std::memcpy(delayed + j + ring, block + j, sizeof(double) * size_t(n - ring));
+    copyToRing(block + j + n - fromLine, fromLine, line, ring, (position + n - fromLine) % ring);
+    delayPosition[s] = (position + n) % ring;
 }
 
 void Drelk::blockStep()

@@ -29,6 +29,7 @@ struct ScalarLane {
     static V add(V a, V b) { return a + b; }
     static V sub(V a, V b) { return a - b; }
     static V mul(V a, V b) { return a * b; }
+    static V splat(double x) { return x; }
 };
 
 #ifdef DRELK_FFT_LANES
