@@ -398,10 +398,8 @@ void Drelk::blockStep()
             continue;
         const double* __restrict x = inputCode[s] == 1 ? inputSpectrumLeft : inputSpectrumRight;
         const double* __restrict ir = irSpectrum[s];
-        double* __restrict p = slotProduct[s];
-        fftAudio->multiply(n, ir, x, p);
         double* __restrict convolved = slotConvolved[s];
-        fftAudio->inverseScaled(n, p, convolved);
+        fftAudio->inverseScaledProduct(n, ir, x, slotProduct[s], convolved);
 
         double* __restrict out = outputBlock[s];
         double* __restrict tail = overlapTail[s];

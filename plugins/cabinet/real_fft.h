@@ -185,6 +185,30 @@ public:
         multiplyReference(a, b, p);
     }
 
+    // inverseScaled of the product a b as multiply() gives it. The vector passes reckon the
+    // product as their first pass reads it, saving its array; the plain path writes it into p
+    // (a fourth array) first. The same bits either way.
+    void inverseScaledProduct(const double* a, const double* b, double* p, double* x)
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                using P = avx2_stages::Passes;
+                inverseLanes<P>(P::template product<kSize>(a, b), x, true);
+                return;
+            }
+#endif
+            using P = sse2_stages::Passes;
+            inverseLanes<P>(P::template product<kSize>(a, b), x, true);
+            return;
+        }
+#endif
+        multiplyReference(a, b, p);
+        inverseReference(p, x);
+        rescale(x);
+    }
+
     void multiplyReference(const double* __restrict a, const double* __restrict b, double* __restrict p) const
     {
         constexpr int h = kSize / 2;
@@ -419,7 +443,7 @@ private:
         if (direction == Direction::forward)
             forwardLanes<P>(in, out);
         else
-            inverseLanes<P>(in, out, direction == Direction::inverseScaled);
+            inverseLanes<P>(P::array(in), out, direction == Direction::inverseScaled);
     }
 
     // The general stages from h = 8 on.
@@ -456,12 +480,12 @@ private:
 
     // The first general pass reads f into the work array, the others run in place there, and
     // the fused last pass scatters it into x.
-    template <typename P> void inverseLanes(const double* f, double* x, bool scaled)
+    template <typename P, typename Source> void inverseLanes(const Source& f, double* x, bool scaled)
     {
         double* w = buffer.data;
         if constexpr (kGeneralLaneStages % 2 == 1) {
             P::template inverse<kSize, kQuarter>(f, w, stageCos.data, stageSin.data);
-            inverseFrom<P, kQuarter / 2>(w, w);
+            inverseFrom<P, kQuarter / 2>(P::array(w), w);
         } else {
             inverseFrom<P, kQuarter>(f, w);
         }
@@ -472,11 +496,11 @@ private:
     }
 
     // The inverse stage pairs (h, h/2) down to h/2 = 8, the first from s into w.
-    template <typename P, int h> void inverseFrom(const double* s, double* w)
+    template <typename P, int h, typename Source> void inverseFrom(const Source& s, double* w)
     {
         if constexpr (h >= 16) {
             P::template inversePair<kSize, h / 2>(s, w, stageCos.data, stageSin.data);
-            inverseFrom<P, h / 4>(w, w);
+            inverseFrom<P, h / 4>(P::array(w), w);
         }
     }
 #endif
@@ -527,6 +551,14 @@ struct RealFftPair {
             long4096.multiply(a, b, p);
         else
             short2048.multiply(a, b, p);
+    }
+    // The inverse of the product a b, scaled; p is scratch for paths that need the product.
+    void inverseScaledProduct(int n, const double* a, const double* b, double* p, double* x)
+    {
+        if (n == kLongFftSize)
+            long4096.inverseScaledProduct(a, b, p, x);
+        else
+            short2048.inverseScaledProduct(a, b, p, x);
     }
     // Inverse followed by the 1/N scaling.
     void inverseScaled(int n, const double* f, double* x)

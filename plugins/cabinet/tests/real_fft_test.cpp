@@ -174,6 +174,15 @@ template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
         fft.multiply(f.data(), other.data(), p.data());
         fft.multiplyReference(f.data(), other.data(), pRef.data());
         ASSERT_TRUE(sameBits(p, pRef)) << "product, size " << n;
+        // The inverse of the product without its array, with a spectrum of finite values
+        // (the awkward one's huge values leave an inverse of NaN).
+        const auto spectrum = noise(Fft::kSize, seed + 2);
+        std::vector<double> scratch(n), q(n);
+        fft.inverseScaledProduct(f.data(), spectrum.data(), scratch.data(), q.data());
+        fft.multiplyReference(f.data(), spectrum.data(), pRef.data());
+        fft.inverseReference(pRef.data(), yRef.data());
+        fft.rescale(yRef.data());
+        ASSERT_TRUE(sameBits(q, yRef)) << "inverse of the product, size " << n;
     }
 }
 
