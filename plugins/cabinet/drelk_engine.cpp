@@ -11,6 +11,7 @@
 #include "amp_frame.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -77,6 +78,34 @@ int mixSlot(int from, int count, const SlotWeights& w, const double* __restrict 
         L::store(right + j, L::add(L::load(right + j), L::mul(panRight, slotOut)));
     }
     return j;
+}
+
+// gain x each sum as amp::limitOutput gives it (NaN as 0, the rest stopped at the float
+// range), two at a time where SSE2 exists.
+void limitOutputs(double gain, const double* sums, float* out, int count)
+{
+    int j = 0;
+#ifdef DRELK_FFT_LANES
+    const __m128d g = _mm_set1_pd(gain);
+    const __m128d top = _mm_set1_pd(double(FLT_MAX)), bottom = _mm_set1_pd(-double(FLT_MAX));
+    for (; j + 2 <= count; j += 2) {
+        const __m128d v = _mm_mul_pd(g, _mm_loadu_pd(sums + j));
+        // max gives its second operand, the bottom, for a NaN; the mask then makes it 0.
+        const __m128d limited = _mm_min_pd(_mm_max_pd(v, bottom), top);
+        const __m128d value = _mm_andnot_pd(_mm_cmpunord_pd(v, v), limited);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_castps_si128(_mm_cvtpd_ps(value)));
+    }
+#endif
+    for (; j < count; ++j)
+        out[j] = amp::limitOutput(gain * sums[j]);
+}
+
+bool allZero(const double* x, int count)
+{
+    bool zero = true;
+    for (int j = 0; j < count; ++j)
+        zero &= x[j] == 0.0;
+    return zero;
 }
 
 // `count` values between a ring of `length` and a straight array, from ring position `at` on.
@@ -284,11 +313,9 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
     for (int i = 0; i < sampleFrames;) {
         const int count = std::max(1, std::min(sampleFrames - i, blockSize - blockPosition));
         mixRun(mix, inLeft + i, inRight + i, count);
-        for (int j = 0; j < count; ++j) {
-            // Huge stored volumes or output levels stop at the float range, never at infinity.
-            outLeft[i + j] = amp::limitOutput(gain * mixLeft[j]);
-            outRight[i + j] = amp::limitOutput(gain * mixRight[j]);
-        }
+        // Huge stored volumes or output levels stop at the float range, never at infinity.
+        limitOutputs(gain, mixLeft, outLeft + i, count);
+        limitOutputs(gain, mixRight, outRight + i, count);
         i += count;
         blockPosition += count;
         if (blockPosition >= blockSize) {
@@ -324,12 +351,12 @@ void Drelk::smoothStep(const MixValues& mix)
 void Drelk::mixRun(const MixValues& mix, const float* inLeft, const float* inRight, int count)
 {
     // Each sample's smoothing step comes before its mix, as the volumes it weighs with.
-    for (int j = 0; j < count; ++j) {
-        if (!mix.settled)
+    if (!mix.settled)
+        for (int j = 0; j < count; ++j) {
             smoothStep(mix);
-        for (int s = 0; s < kNumSlots; ++s)
-            volumeTrack[s][j] = smoothedVolume[s];
-    }
+            for (int s = 0; s < kNumSlots; ++s)
+                volumeTrack[s][j] = smoothedVolume[s];
+        }
     for (int j = 0; j < count; ++j) {
         const float xLeft = inLeft[j];
         const float xRight = inRight[j];
@@ -342,6 +369,11 @@ void Drelk::mixRun(const MixValues& mix, const float* inLeft, const float* inRig
     // Slot by slot, so that every sample's sums add the slots in their order.
     for (int s = 0; s < kNumSlots; ++s) {
         runDelayLine(s, mix.delayCount[s], outputBlock[s] + blockPosition, count);
+        // Silence weighs in as zeros, which leave the sums as they are (but for a zero's sign).
+        if (allZero(delayed, count))
+            continue;
+        if (mix.settled)
+            std::fill(volumeTrack[s], volumeTrack[s] + count, double(smoothedVolume[s]));
         const SlotWeights w{mix.sign[s], mix.panLeft[s], mix.panRight[s]};
         mixSlot<ScalarLane>(mixSlot<BlockLanes>(0, count, w, delayed, volumeTrack[s], mixLeft, mixRight), count, w,
                             delayed, volumeTrack[s], mixLeft, mixRight);
