@@ -180,6 +180,7 @@ private:
     double* slotConvolved[kNumSlots] = {};
     double* slotProduct[kNumSlots] = {};
     double* overlapTail[kNumSlots] = {};
+    double* spareTail[kNumSlots] = {}; // the next block's tail is written here, then they swap
     // Scratch of one run: each slot's smoothed volume at each of its samples, and the sums.
     double volumeTrack[kNumSlots][kMaxBlockSize] = {};
     double mixLeft[kMaxBlockSize] = {};

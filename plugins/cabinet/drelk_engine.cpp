@@ -51,15 +51,6 @@ void smoothTowards(float* value, const double* target)
 #endif
 }
 
-// The new tail: tail[i - k] = convolved[i] + tail[i] for i = from..n-1. Reads run k ahead of
-// the writes, so a vector narrower than k never reads what it has just written.
-template <typename L> int addTail(int from, int n, int k, const double* __restrict convolved, double* tail)
-{
-    for (; from + L::kWidth <= n; from += L::kWidth)
-        L::store(tail + from - k, L::add(L::load(convolved + from), L::load(tail + from)));
-    return from;
-}
-
 // A slot's delayed samples weighted by the volume, the phase and solo sign and each side's
 // pan, added to the sums, samples from..count-1.
 struct SlotWeights {
@@ -169,6 +160,7 @@ void Drelk::setSampleRate(float rate)
 void Drelk::clearSlotBuffers(int slot)
 {
     zero(overlapTail[slot], kLongFftSize);
+    zero(spareTail[slot], kLongFftSize);
     zero(outputBlock[slot], kLongFftSize);
 }
 
@@ -430,24 +422,27 @@ void Drelk::blockStep()
             continue;
         const double* __restrict x = inputCode[s] == 1 ? inputSpectrumLeft : inputSpectrumRight;
         const double* __restrict ir = irSpectrum[s];
-        double* __restrict convolved = slotConvolved[s];
-        fftAudio->inverseScaledProduct(n, ir, x, slotProduct[s], convolved);
-
+        // The block's head goes to the output block, the rest onto the tail, which takes turns
+        // with its spare.
         double* __restrict out = outputBlock[s];
-        double* __restrict tail = overlapTail[s];
+        const OverlapAdd overlap{out, overlapTail[s], spareTail[s], k};
+        fftAudio->inverseScaledProduct(n, ir, x, slotProduct[s], slotConvolved[s], overlap);
+        std::swap(overlapTail[s], spareTail[s]);
+
         const bool lowpass = lowpassOn[s] != 0;
         const bool highpass = highpassOn[s] != 0;
+        if (!lowpass && !highpass)
+            continue;
         const double lowCut = smoothedLowpass[s];
         const double highCut = smoothedHighpass[s];
         for (int i = 0; i < k; ++i) {
-            double sample = tail[i] + convolved[i];
+            double sample = out[i];
             if (lowpass)
                 processLowpass(lowCut, kSlotFilterQ, rate, lowpassFilters[s], sample);
             if (highpass)
                 processHighpass(highCut, kSlotFilterQ, rate, highpassFilters[s], sample);
             out[i] = sample;
         }
-        addTail<ScalarLane>(addTail<BlockLanes>(k, n, k, convolved, tail), n, k, convolved, tail);
     }
 }
 

@@ -185,28 +185,33 @@ public:
         multiplyReference(a, b, p);
     }
 
-    // inverseScaled of the product a b as multiply() gives it. The vector passes reckon the
-    // product as their first pass reads it, saving its array; the plain path writes it into p
-    // (a fourth array) first. The same bits either way.
-    void inverseScaledProduct(const double* a, const double* b, double* p, double* x)
+    // inverseScaled of the product a b as multiply() gives it, its outputs overlap-added into
+    // o. The vector passes reckon the product as their first pass reads it and add the tail
+    // as their last writes, saving two arrays; the plain path writes the product into p and
+    // the outputs into y first (two more arrays). The same bits either way.
+    void inverseScaledProduct(const double* a, const double* b, double* p, double* y, const OverlapAdd& o)
     {
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
 #ifdef DRELK_FFT_AVX2
             if (fourLanes) {
                 using P = avx2_stages::Passes;
-                inverseLanes<P>(P::template product<kSize>(a, b), x, true);
+                inverseLanes<P>(P::template product<kSize>(a, b), o, true);
                 return;
             }
 #endif
             using P = sse2_stages::Passes;
-            inverseLanes<P>(P::template product<kSize>(a, b), x, true);
+            inverseLanes<P>(P::template product<kSize>(a, b), o, true);
             return;
         }
 #endif
         multiplyReference(a, b, p);
-        inverseReference(p, x);
-        rescale(x);
+        inverseReference(p, y);
+        rescale(y);
+        for (int r = 0; r < o.k; ++r)
+            o.head[r] = o.tail[r] + y[r];
+        for (int r = o.k; r < kSize; ++r)
+            o.nextTail[r - o.k] = y[r] + o.tail[r];
     }
 
     void multiplyReference(const double* __restrict a, const double* __restrict b, double* __restrict p) const
@@ -480,7 +485,7 @@ private:
 
     // The first general pass reads f into the work array, the others run in place there, and
     // the fused last pass scatters it into x.
-    template <typename P, typename Source> void inverseLanes(const Source& f, double* x, bool scaled)
+    template <typename P, typename Source, typename Out> void inverseLanes(const Source& f, const Out& out, bool scaled)
     {
         double* w = buffer.data;
         if constexpr (kGeneralLaneStages % 2 == 1) {
@@ -489,6 +494,7 @@ private:
         } else {
             inverseFrom<P, kQuarter>(f, w);
         }
+        const auto x = P::into(out);
         if (scaled)
             P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0 / kSize);
         else
@@ -552,13 +558,14 @@ struct RealFftPair {
         else
             short2048.multiply(a, b, p);
     }
-    // The inverse of the product a b, scaled; p is scratch for paths that need the product.
-    void inverseScaledProduct(int n, const double* a, const double* b, double* p, double* x)
+    // The inverse of the product a b, scaled and overlap-added into o; p and y are scratch for
+    // paths that need the product and the outputs.
+    void inverseScaledProduct(int n, const double* a, const double* b, double* p, double* y, const OverlapAdd& o)
     {
         if (n == kLongFftSize)
-            long4096.inverseScaledProduct(a, b, p, x);
+            long4096.inverseScaledProduct(a, b, p, y, o);
         else
-            short2048.inverseScaledProduct(a, b, p, x);
+            short2048.inverseScaledProduct(a, b, p, y, o);
     }
     // Inverse followed by the 1/N scaling.
     void inverseScaled(int n, const double* f, double* x)

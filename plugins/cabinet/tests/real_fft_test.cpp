@@ -174,15 +174,26 @@ template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
         fft.multiply(f.data(), other.data(), p.data());
         fft.multiplyReference(f.data(), other.data(), pRef.data());
         ASSERT_TRUE(sameBits(p, pRef)) << "product, size " << n;
-        // The inverse of the product without its array, with a spectrum of finite values
-        // (the awkward one's huge values leave an inverse of NaN).
+        // The inverse of the product without its array, overlap-added into a block and a
+        // tail, with a spectrum of finite values (the awkward one's huge values leave an
+        // inverse of NaN).
         const auto spectrum = noise(Fft::kSize, seed + 2);
-        std::vector<double> scratch(n), q(n);
-        fft.inverseScaledProduct(f.data(), spectrum.data(), scratch.data(), q.data());
+        const auto tail = noise(Fft::kSize, seed + 3);
+        const int k = Fft::kSize / 8;
+        std::vector<double> scratch(n), outputs(n), head(n), nextTail(n), headRef(n), nextTailRef(n);
+        fft.inverseScaledProduct(f.data(), spectrum.data(), scratch.data(), outputs.data(),
+                                 OverlapAdd{head.data(), tail.data(), nextTail.data(), k});
         fft.multiplyReference(f.data(), spectrum.data(), pRef.data());
         fft.inverseReference(pRef.data(), yRef.data());
         fft.rescale(yRef.data());
-        ASSERT_TRUE(sameBits(q, yRef)) << "inverse of the product, size " << n;
+        for (size_t r = 0; r < n; ++r) {
+            if (r < size_t(k))
+                headRef[r] = tail[r] + yRef[r];
+            else
+                nextTailRef[r - size_t(k)] = yRef[r] + tail[r];
+        }
+        ASSERT_TRUE(sameBits(head, headRef)) << "overlap-added head, size " << n;
+        ASSERT_TRUE(sameBits(nextTail, nextTailRef)) << "overlap-added tail, size " << n;
     }
 }
 
