@@ -91,10 +91,19 @@ void limitOutputs(double gain, const double* sums, float* out, int count)
         out[j] = amp::limitOutput(gain * sums[j]);
 }
 
+// Whether every value is +0 or -0: their bits but the sign's, ORed together, are none.
 bool allZero(const double* x, int count)
 {
+    int j = 0;
     bool zero = true;
-    for (int j = 0; j < count; ++j)
+#ifdef DRELK_FFT_LANES
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d bits = _mm_setzero_pd();
+    for (; j + 2 <= count; j += 2)
+        bits = _mm_or_pd(bits, _mm_and_pd(_mm_loadu_pd(x + j), magnitude));
+    zero = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(bits), _mm_setzero_si128())) == 0xffff;
+#endif
+    for (; j < count; ++j)
         zero &= x[j] == 0.0;
     return zero;
 }
