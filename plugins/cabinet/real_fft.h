@@ -125,14 +125,13 @@ public:
         }
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
-            fillSingleSampleGroups(x, 2 * from, f);
 #ifdef DRELK_FFT_AVX2
             if (fourLanes) {
-                forwardFromStage<avx2_stages::Passes, 8>(from, f);
+                forwardFromSamples<avx2_stages::Passes, 8>(from, x, f);
                 return;
             }
 #endif
-            forwardFromStage<sse2_stages::Passes, 8>(from, f);
+            forwardFromSamples<sse2_stages::Passes, 8>(from, x, f);
             return;
         }
 #endif
@@ -472,14 +471,24 @@ private:
         }
     }
 
-    // The general forward stages from a half-length known only at run time (h0 from h on).
-    template <typename P, int h> void forwardFromStage(int h0, double* f)
+    // The general forward stages from a half-length h0 known only at run time (h0 from h on),
+    // the groups before it each filled by a single sample of x: the first pair of stages reads
+    // those straight from x; a last single stage reads them written out.
+    template <typename P, int h> void forwardFromSamples(int h0, const double* x, double* f)
     {
         if constexpr (h <= kQuarter) {
-            if (h0 == h)
+            if (h0 != h) {
+                forwardFromSamples<P, 2 * h>(h0, x, f);
+            } else if constexpr (2 * h <= kQuarter) {
+                P::template forwardPairFromSamples<kSize, h>(x, bitReverse.data, f, stageCos.data, stageSin.data);
+                forwardFrom<P, 4 * h>(f);
+            } else {
+                fillSingleSampleGroups(x, 2 * h, f);
                 forwardFrom<P, h>(f);
-            else
-                forwardFromStage<P, 2 * h>(h0, f);
+            }
+        } else {
+            // No stage left: every group is the whole block.
+            fillSingleSampleGroups(x, kSize, f);
         }
     }
 
