@@ -49,8 +49,7 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
     constexpr int perSlot = 6; // outputBlock, irSpectrum, slotConvolved, slotProduct, overlapTail, spareTail
     constexpr int shared = 4;  // the two input blocks and their spectra
     const size_t total = size_t(kLongFftSize) * (perSlot * kNumSlots + shared);
-    bufferPool.reset(new double[total]());
-    double* next = bufferPool.get();
+    double* next = lineAligned(bufferPool, total);
     auto take = [&next]() {
         double* b = next;
         next += kLongFftSize;

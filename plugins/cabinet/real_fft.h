@@ -21,12 +21,28 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 
 namespace drelk {
 
 // An owned array with its element count.
+// A cache line, the alignment of the arrays the passes run over: a vector load from an
+// array that only malloc aligns would often straddle two lines.
+constexpr size_t kLineBytes = 64;
+
+// Room for `count` values of T starting on a cache line, within `storage`.
+template <typename T> T* lineAligned(std::unique_ptr<T[]>& storage, size_t count)
+{
+    constexpr size_t slack = kLineBytes / sizeof(T);
+    storage.reset(new T[count + slack]());
+    void* p = storage.get();
+    size_t room = (count + slack) * sizeof(T);
+    return static_cast<T*>(std::align(kLineBytes, count * sizeof(T), p, room));
+}
+
+// An owned array with its element count, starting on a cache line.
 template <typename T> struct FftArray {
     T* data = nullptr;
     int length = 0;
@@ -39,17 +55,20 @@ template <typename T> struct FftArray {
     void allocate(int count)
     {
         release();
-        data = new T[static_cast<size_t>(count)]();
+        data = lineAligned(storage, static_cast<size_t>(count));
         length = count;
     }
     void release()
     {
-        delete[] data;
+        storage.reset();
         data = nullptr;
         length = 0;
     }
     T& operator[](int i) { return data[i]; }
     const T& operator[](int i) const { return data[i]; }
+
+private:
+    std::unique_ptr<T[]> storage;
 };
 
 constexpr double kPi = 3.14159265358979323846;
