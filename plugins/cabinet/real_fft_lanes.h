@@ -22,7 +22,7 @@ constexpr double kHalfSqrt2 = 0.7071067811865476;
 // Where an inverse transform's N outputs y go in a block overlap-add of block size k: the
 // block's head[r] = tail[r] + y[r] for r < k, and the next tail's nextTail[r - k] =
 // y[r] + tail[r] for r >= k (its last k entries are left as they are). tail, head and
-// nextTail are three different arrays.
+// nextTail are three different arrays; k is at most N/4.
 struct OverlapAdd {
     double* head;
     const double* tail;
