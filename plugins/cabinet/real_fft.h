@@ -223,6 +223,12 @@ public:
             return;
         }
 #endif
+        inverseScaledProductReference(a, b, p, y, o);
+    }
+
+    // The plain path of inverseScaledProduct.
+    void inverseScaledProductReference(const double* a, const double* b, double* p, double* y, const OverlapAdd& o)
+    {
         multiplyReference(a, b, p);
         inverseReference(p, y);
         rescale(y);

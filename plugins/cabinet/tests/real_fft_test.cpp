@@ -194,6 +194,10 @@ template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
         }
         ASSERT_TRUE(sameBits(head, headRef)) << "overlap-added head, size " << n;
         ASSERT_TRUE(sameBits(nextTail, nextTailRef)) << "overlap-added tail, size " << n;
+        fft.inverseScaledProductReference(f.data(), spectrum.data(), scratch.data(), outputs.data(),
+                                          OverlapAdd{head.data(), tail.data(), nextTail.data(), k});
+        ASSERT_TRUE(sameBits(head, headRef)) << "plain overlap-added head, size " << n;
+        ASSERT_TRUE(sameBits(nextTail, nextTailRef)) << "plain overlap-added tail, size " << n;
     }
 }
 
