@@ -140,6 +140,8 @@ private:
     // The next `count` samples out of slot s's delay line into `delayed` as the output block's
     // go in: each gives what went in max(length, 1) samples before it.
     void runDelayLine(int s, int length, const double* block, int count);
+    // Moves the position as runDelayLine would, for a line of zeros that takes in zeros.
+    void skipDelayLine(int s, int length, int count);
 
     CabProgramRecord programs[kNumPrograms];
     Relaxed<float> currentValues[kNumLiveValues];
@@ -186,6 +188,8 @@ private:
     double mixLeft[kMaxBlockSize] = {};
     double mixRight[kMaxBlockSize] = {};
     double delayed[kMaxBlockSize] = {};
+    // The slot's whole delay line is known to hold zeros only.
+    bool lineSilent[kNumSlots] = {};
     TrackingBiquad lowpassFilters[kNumSlots];
     TrackingBiquad highpassFilters[kNumSlots];
     HWND hostWindow = nullptr;

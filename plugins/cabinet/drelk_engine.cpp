@@ -369,9 +369,18 @@ void Drelk::mixRun(const MixValues& mix, const float* inLeft, const float* inRig
     zero(mixRight, count);
     // Slot by slot, so that every sample's sums add the slots in their order.
     for (int s = 0; s < kNumSlots; ++s) {
-        runDelayLine(s, mix.delayCount[s], outputBlock[s] + blockPosition, count);
+        const double* block = outputBlock[s] + blockPosition;
+        // A line of zeros taking in zeros stays one: only its position moves.
+        if (lineSilent[s] && allZero(block, count)) {
+            skipDelayLine(s, mix.delayCount[s], count);
+            continue;
+        }
+        runDelayLine(s, mix.delayCount[s], block, count);
         // Silence weighs in as zeros, which leave the sums as they are (but for a zero's sign).
-        if (allZero(delayed, count))
+        // Past lengths may have left samples beyond the current one, so the whole line is asked.
+        const bool silent = allZero(delayed, count);
+        lineSilent[s] = silent && allZero(delayLine[s], std::max(maxDelay, 1));
+        if (silent)
             continue;
         if (mix.settled)
             std::fill(volumeTrack[s], volumeTrack[s] + count, double(smoothedVolume[s]));
@@ -404,6 +413,18 @@ void Drelk::runDelayLine(int s, int length, const double* block, int count)
         std::memcpy(delayed + j + ring, block + j, sizeof(double) * size_t(n - ring));
     copyToRing(block + j + n - fromLine, fromLine, line, ring, (position + n - fromLine) % ring);
     delayPosition[s] = (position + n) % ring;
+}
+
+void Drelk::skipDelayLine(int s, int length, int count)
+{
+    // Where runDelayLine would leave the position.
+    const int ring = std::max(length, 1);
+    int position = delayPosition[s];
+    if (position >= ring) {
+        position = 0;
+        --count;
+    }
+    delayPosition[s] = (position + count) % ring;
 }
 
 void Drelk::blockStep()
