@@ -188,8 +188,9 @@ private:
     double mixLeft[kMaxBlockSize] = {};
     double mixRight[kMaxBlockSize] = {};
     double delayed[kMaxBlockSize] = {};
-    // The slot's whole delay line is known to hold zeros only.
+    // The slot's whole delay line, or its output block, is known to hold zeros only.
     bool lineSilent[kNumSlots] = {};
+    bool blockSilent[kNumSlots] = {};
     TrackingBiquad lowpassFilters[kNumSlots];
     TrackingBiquad highpassFilters[kNumSlots];
     HWND hostWindow = nullptr;

@@ -171,6 +171,7 @@ void Drelk::clearSlotBuffers(int slot)
     zero(overlapTail[slot], kLongFftSize);
     zero(spareTail[slot], kLongFftSize);
     zero(outputBlock[slot], kLongFftSize);
+    blockSilent[slot] = true;
 }
 
 void Drelk::resetBlocks()
@@ -371,7 +372,7 @@ void Drelk::mixRun(const MixValues& mix, const float* inLeft, const float* inRig
     for (int s = 0; s < kNumSlots; ++s) {
         const double* block = outputBlock[s] + blockPosition;
         // A line of zeros taking in zeros stays one: only its position moves.
-        if (lineSilent[s] && allZero(block, count)) {
+        if (lineSilent[s] && blockSilent[s]) {
             skipDelayLine(s, mix.delayCount[s], count);
             continue;
         }
@@ -458,6 +459,7 @@ void Drelk::blockStep()
         const OverlapAdd overlap{out, overlapTail[s], spareTail[s], k};
         fftAudio->inverseScaledProduct(n, ir, x, slotProduct[s], slotConvolved[s], overlap);
         std::swap(overlapTail[s], spareTail[s]);
+        blockSilent[s] = false;
 
         const bool lowpass = lowpassOn[s] != 0;
         const bool highpass = highpassOn[s] != 0;
