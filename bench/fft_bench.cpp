@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -134,6 +135,47 @@ template <typename Fft, bool Reference> void BM_RealFftInverse(benchmark::State&
     }
 }
 
+// The cabinet's own uses, four lanes: the forward transform of an input block that is zero
+// from k on, and the inverse of a product overlap-added into a block of k and a tail (beside
+// it, the separate product and inverse it replaces).
+template <typename Fft> void BM_RealFftForwardPruned(benchmark::State& state)
+{
+    Fft fft;
+    const int k = int(state.range(0));
+    auto x = signal(Fft::kSize);
+    std::fill(x.begin() + k, x.end(), 0.0);
+    std::vector<double> f(x.size());
+    for (auto _ : state) {
+        fft.forwardPruned(x.data(), k, f.data());
+        benchmark::DoNotOptimize(f.data());
+    }
+}
+
+template <typename Fft> void BM_RealFftProductOverlap(benchmark::State& state)
+{
+    Fft fft;
+    const int k = int(state.range(0));
+    const bool fused = state.range(1) != 0;
+    const auto a = signal(Fft::kSize);
+    std::vector<double> b(a.rbegin(), a.rend()), p(a.size()), y(a.size()), head(a.size());
+    std::vector<double> tail(a.size()), nextTail(a.size());
+    for (auto _ : state) {
+        if (fused) {
+            fft.inverseScaledProduct(a.data(), b.data(), p.data(), y.data(),
+                                     drelk::OverlapAdd{head.data(), tail.data(), nextTail.data(), k});
+        } else {
+            fft.multiply(a.data(), b.data(), p.data());
+            fft.inverseScaled(p.data(), y.data());
+            for (int i = 0; i < k; ++i)
+                head[size_t(i)] = tail[size_t(i)] + y[size_t(i)];
+            for (int i = k; i < Fft::kSize; ++i)
+                nextTail[size_t(i - k)] = y[size_t(i)] + tail[size_t(i)];
+        }
+        benchmark::DoNotOptimize(head.data());
+        benchmark::DoNotOptimize(nextTail.data());
+    }
+}
+
 void BM_ReferenceFft(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -233,6 +275,10 @@ BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, true);
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftForwardPruned, drelk::RealFft2048)->ArgName("k")->Arg(64)->Arg(512);
+BENCHMARK_TEMPLATE(BM_RealFftForwardPruned, drelk::RealFft4096)->ArgName("k")->Arg(64)->Arg(512);
+BENCHMARK_TEMPLATE(BM_RealFftProductOverlap, drelk::RealFft2048)->ArgNames({"k", "fused"})->Args({64, 0})->Args({64, 1});
+BENCHMARK_TEMPLATE(BM_RealFftProductOverlap, drelk::RealFft4096)->ArgNames({"k", "fused"})->Args({64, 0})->Args({64, 1});
 #ifdef MIROX_BENCH_FFTW
 BENCHMARK_TEMPLATE(BM_Fftw, double)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});
 BENCHMARK_TEMPLATE(BM_Fftw, float)->ArgNames({"n", "dir"})->ArgsProduct({{2048, 4096}, {0, 1, 2}});

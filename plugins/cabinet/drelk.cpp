@@ -46,11 +46,10 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
 
     // Every N-sized buffer holds the longer transform, so a rate change can never make a
     // transform write past a buffer.
-    constexpr int perSlot = 5; // outputBlock, irSpectrum, slotConvolved, slotProduct, overlapTail
+    constexpr int perSlot = 6; // outputBlock, irSpectrum, slotConvolved, slotProduct, overlapTail, spareTail
     constexpr int shared = 4;  // the two input blocks and their spectra
     const size_t total = size_t(kLongFftSize) * (perSlot * kNumSlots + shared);
-    bufferPool.reset(new double[total]());
-    double* next = bufferPool.get();
+    double* next = lineAligned(bufferPool, total);
     auto take = [&next]() {
         double* b = next;
         next += kLongFftSize;
@@ -66,6 +65,7 @@ Drelk::Drelk(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPr
         slotConvolved[s] = take();
         slotProduct[s] = take();
         overlapTail[s] = take();
+        spareTail[s] = take();
     }
     const int lineLength = maxDelay > 0 ? maxDelay : 1;
     delayPool.reset(new double[size_t(lineLength) * kNumSlots]());

@@ -124,6 +124,25 @@ private:
     void clearSlotBuffers(int slot);
     void blockStep();
 
+    // What one call of processReplacing mixes with, read once at its start.
+    struct MixValues {
+        double volume[kNumSlots], panLeft[kNumSlots], panRight[kNumSlots], sign[kNumSlots];
+        const double* highpassTarget;
+        const double* lowpassTarget;
+        int delayCount[kNumSlots];
+        bool settled; // no smoothed value moves any more
+    };
+    bool smoothingSettled(const MixValues& mix) const;
+    void smoothStep(const MixValues& mix);
+    // Samples up to the end of the block: into the input blocks, through the delay lines, and
+    // mixed into mixLeft and mixRight.
+    void mixRun(const MixValues& mix, const float* inLeft, const float* inRight, int count);
+    // The next `count` samples out of slot s's delay line into `delayed` as the output block's
+    // go in: each gives what went in max(length, 1) samples before it.
+    void runDelayLine(int s, int length, const double* block, int count);
+    // Moves the position as runDelayLine would, for a line of zeros that takes in zeros.
+    void skipDelayLine(int s, int length, int count);
+
     CabProgramRecord programs[kNumPrograms];
     Relaxed<float> currentValues[kNumLiveValues];
     float blockSizeFloat = 0.0f;
@@ -163,6 +182,15 @@ private:
     double* slotConvolved[kNumSlots] = {};
     double* slotProduct[kNumSlots] = {};
     double* overlapTail[kNumSlots] = {};
+    double* spareTail[kNumSlots] = {}; // the next block's tail is written here, then they swap
+    // Scratch of one run: each slot's smoothed volume at each of its samples, and the sums.
+    double volumeTrack[kNumSlots][kMaxBlockSize] = {};
+    double mixLeft[kMaxBlockSize] = {};
+    double mixRight[kMaxBlockSize] = {};
+    double delayed[kMaxBlockSize] = {};
+    // The slot's whole delay line, or its output block, is known to hold zeros only.
+    bool lineSilent[kNumSlots] = {};
+    bool blockSilent[kNumSlots] = {};
     TrackingBiquad lowpassFilters[kNumSlots];
     TrackingBiquad highpassFilters[kNumSlots];
     HWND hostWindow = nullptr;

@@ -11,6 +11,7 @@
 #include "amp_frame.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -50,13 +51,75 @@ void smoothTowards(float* value, const double* target)
 #endif
 }
 
-// The new tail: tail[i - k] = convolved[i] + tail[i] for i = from..n-1. Reads run k ahead of
-// the writes, so a vector narrower than k never reads what it has just written.
-template <typename L> int addTail(int from, int n, int k, const double* __restrict convolved, double* tail)
+// A slot's delayed samples weighted by the volume, the phase and solo sign and each side's
+// pan, added to the sums, samples from..count-1.
+struct SlotWeights {
+    double sign, panLeft, panRight;
+};
+template <typename L>
+int mixSlot(int from, int count, const SlotWeights& w, const double* __restrict delayed,
+            const double* __restrict volume, double* __restrict left, double* __restrict right)
 {
-    for (; from + L::kWidth <= n; from += L::kWidth)
-        L::store(tail + from - k, L::add(L::load(convolved + from), L::load(tail + from)));
-    return from;
+    using V = typename L::V;
+    const V sign = L::splat(w.sign), panLeft = L::splat(w.panLeft), panRight = L::splat(w.panRight);
+    int j = from;
+    for (; j + L::kWidth <= count; j += L::kWidth) {
+        const V slotOut = L::mul(L::mul(L::load(delayed + j), L::load(volume + j)), sign);
+        L::store(left + j, L::add(L::load(left + j), L::mul(panLeft, slotOut)));
+        L::store(right + j, L::add(L::load(right + j), L::mul(panRight, slotOut)));
+    }
+    return j;
+}
+
+// gain x each sum as amp::limitOutput gives it (NaN as 0, the rest stopped at the float
+// range), two at a time where SSE2 exists.
+void limitOutputs(double gain, const double* sums, float* out, int count)
+{
+    int j = 0;
+#ifdef DRELK_FFT_LANES
+    const __m128d g = _mm_set1_pd(gain);
+    const __m128d top = _mm_set1_pd(double(FLT_MAX)), bottom = _mm_set1_pd(-double(FLT_MAX));
+    for (; j + 2 <= count; j += 2) {
+        const __m128d v = _mm_mul_pd(g, _mm_loadu_pd(sums + j));
+        // max gives its second operand, the bottom, for a NaN; the mask then makes it 0.
+        const __m128d limited = _mm_min_pd(_mm_max_pd(v, bottom), top);
+        const __m128d value = _mm_andnot_pd(_mm_cmpunord_pd(v, v), limited);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_castps_si128(_mm_cvtpd_ps(value)));
+    }
+#endif
+    for (; j < count; ++j)
+        out[j] = amp::limitOutput(gain * sums[j]);
+}
+
+// Whether every value is +0 or -0: their bits but the sign's, ORed together, are none.
+bool allZero(const double* x, int count)
+{
+    int j = 0;
+    bool zero = true;
+#ifdef DRELK_FFT_LANES
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d bits = _mm_setzero_pd();
+    for (; j + 2 <= count; j += 2)
+        bits = _mm_or_pd(bits, _mm_and_pd(_mm_loadu_pd(x + j), magnitude));
+    zero = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(bits), _mm_setzero_si128())) == 0xffff;
+#endif
+    for (; j < count; ++j)
+        zero &= x[j] == 0.0;
+    return zero;
+}
+
+// `count` values between a ring of `length` and a straight array, from ring position `at` on.
+void copyFromRing(const double* ring, int length, int at, double* out, int count)
+{
+    const int first = std::min(count, length - at);
+    std::memcpy(out, ring + at, sizeof(double) * size_t(first));
+    std::memcpy(out + first, ring, sizeof(double) * size_t(count - first));
+}
+void copyToRing(const double* in, int count, double* ring, int length, int at)
+{
+    const int first = std::min(count, length - at);
+    std::memcpy(ring + at, in, sizeof(double) * size_t(first));
+    std::memcpy(ring, in + first, sizeof(double) * size_t(count - first));
 }
 
 int blockSizeFor(float latency)
@@ -106,7 +169,9 @@ void Drelk::setSampleRate(float rate)
 void Drelk::clearSlotBuffers(int slot)
 {
     zero(overlapTail[slot], kLongFftSize);
+    zero(spareTail[slot], kLongFftSize);
     zero(outputBlock[slot], kLongFftSize);
+    blockSilent[slot] = true;
 }
 
 void Drelk::resetBlocks()
@@ -218,58 +283,149 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
     float* outRight = outputs[1];
 
     // Values the interface thread writes without a lock are read once per call.
-    double volume[kNumSlots], panLeft[kNumSlots], panRight[kNumSlots], sign[kNumSlots];
+    MixValues mix;
     double highpassTarget[kNumSlots], lowpassTarget[kNumSlots];
-    int delayCount[kNumSlots];
     for (int s = 0; s < kNumSlots; ++s) {
-        volume[s] = currentValues[kVolume + s];
-        panLeft[s] = panGainLeft[s];
-        panRight[s] = panGainRight[s];
-        sign[s] = double(phaseSign[s]) * double(soloGate[s]);
+        mix.volume[s] = currentValues[kVolume + s];
+        mix.panLeft[s] = panGainLeft[s];
+        mix.panRight[s] = panGainRight[s];
+        mix.sign[s] = double(phaseSign[s]) * double(soloGate[s]);
         highpassTarget[s] = highpassCutoff[s];
         lowpassTarget[s] = lowpassCutoff[s];
-        delayCount[s] = delaySamples[s];
+        mix.delayCount[s] = delaySamples[s];
         inputCode[s] = (useLeftInput[s] + rightInputCode[s]) * slotEnabled[s];
     }
+    mix.highpassTarget = highpassTarget;
+    mix.lowpassTarget = lowpassTarget;
+    mix.settled = smoothingSettled(mix);
     const double gain = kOutputScale * double(currentValues[kLiveOutput]);
-    const bool on = effectOn != 0;
-    const int k = blockSize;
 
-    for (int i = 0; i < sampleFrames; ++i) {
-        smoothTowards(smoothedVolume, volume);
-        smoothTowards(smoothedHighpass, highpassTarget);
-        smoothTowards(smoothedLowpass, lowpassTarget);
-        const float xLeft = inLeft[i];
-        const float xRight = inRight[i];
-        if (!on) {
-            outLeft[i] = xLeft;
-            outRight[i] = xRight;
+    if (effectOn == 0) {
+        // Off: the input passes, and only the smoothing moves on.
+        for (int i = 0; i < sampleFrames; ++i) {
+            outLeft[i] = inLeft[i];
+            outRight[i] = inRight[i];
+        }
+        if (!mix.settled)
+            for (int i = 0; i < sampleFrames; ++i)
+                smoothStep(mix);
+        return;
+    }
+    // In runs that end where a block does, so each run's samples share one output block.
+    for (int i = 0; i < sampleFrames;) {
+        const int count = std::max(1, std::min(sampleFrames - i, blockSize - blockPosition));
+        mixRun(mix, inLeft + i, inRight + i, count);
+        // Huge stored volumes or output levels stop at the float range, never at infinity.
+        limitOutputs(gain, mixLeft, outLeft + i, count);
+        limitOutputs(gain, mixRight, outRight + i, count);
+        i += count;
+        blockPosition += count;
+        if (blockPosition >= blockSize) {
+            blockStep();
+            blockPosition = 0;
+        }
+    }
+}
+
+bool Drelk::smoothingSettled(const MixValues& mix) const
+{
+    // A step that leaves every value's bits as they are leaves them so for good while the
+    // targets stay.
+    float volume[kNumSlots], highpass[kNumSlots], lowpass[kNumSlots];
+    std::memcpy(volume, smoothedVolume, sizeof(volume));
+    std::memcpy(highpass, smoothedHighpass, sizeof(highpass));
+    std::memcpy(lowpass, smoothedLowpass, sizeof(lowpass));
+    smoothTowards(volume, mix.volume);
+    smoothTowards(highpass, mix.highpassTarget);
+    smoothTowards(lowpass, mix.lowpassTarget);
+    return std::memcmp(volume, smoothedVolume, sizeof(volume)) == 0 &&
+           std::memcmp(highpass, smoothedHighpass, sizeof(highpass)) == 0 &&
+           std::memcmp(lowpass, smoothedLowpass, sizeof(lowpass)) == 0;
+}
+
+void Drelk::smoothStep(const MixValues& mix)
+{
+    smoothTowards(smoothedVolume, mix.volume);
+    smoothTowards(smoothedHighpass, mix.highpassTarget);
+    smoothTowards(smoothedLowpass, mix.lowpassTarget);
+}
+
+void Drelk::mixRun(const MixValues& mix, const float* inLeft, const float* inRight, int count)
+{
+    // Each sample's smoothing step comes before its mix, as the volumes it weighs with.
+    if (!mix.settled)
+        for (int j = 0; j < count; ++j) {
+            smoothStep(mix);
+            for (int s = 0; s < kNumSlots; ++s)
+                volumeTrack[s][j] = smoothedVolume[s];
+        }
+    for (int j = 0; j < count; ++j) {
+        const float xLeft = inLeft[j];
+        const float xRight = inRight[j];
+        // One non-finite host sample would stay in every tail and filter for good.
+        inputBlockLeft[blockPosition + j] = std::isfinite(xLeft) ? double(xLeft) : 0.0;
+        inputBlockRight[blockPosition + j] = std::isfinite(xRight) ? double(xRight) : 0.0;
+    }
+    zero(mixLeft, count);
+    zero(mixRight, count);
+    // Slot by slot, so that every sample's sums add the slots in their order.
+    for (int s = 0; s < kNumSlots; ++s) {
+        const double* block = outputBlock[s] + blockPosition;
+        // A line of zeros taking in zeros stays one: only its position moves.
+        if (lineSilent[s] && blockSilent[s]) {
+            skipDelayLine(s, mix.delayCount[s], count);
             continue;
         }
-        // One non-finite host sample would stay in every tail and filter for good.
-        inputBlockLeft[blockPosition] = std::isfinite(xLeft) ? double(xLeft) : 0.0;
-        inputBlockRight[blockPosition] = std::isfinite(xRight) ? double(xRight) : 0.0;
-
-        double left = 0.0, right = 0.0;
-        for (int s = 0; s < kNumSlots; ++s) {
-            const double slotOut = delayLine[s][delayPosition[s]] * smoothedVolume[s] * sign[s];
-            left += panLeft[s] * slotOut;
-            right += panRight[s] * slotOut;
-        }
-        // Huge stored volumes or output levels stop at the float range, never at infinity.
-        outLeft[i] = amp::limitOutput(gain * left);
-        outRight[i] = amp::limitOutput(gain * right);
-
-        for (int s = 0; s < kNumSlots; ++s) {
-            delayLine[s][delayPosition[s]] = outputBlock[s][blockPosition];
-            if (++delayPosition[s] >= delayCount[s])
-                delayPosition[s] = 0;
-        }
-        if (blockPosition >= k - 1)
-            blockStep();
-        if (++blockPosition >= k)
-            blockPosition = 0;
+        runDelayLine(s, mix.delayCount[s], block, count);
+        // Silence weighs in as zeros, which leave the sums as they are (but for a zero's sign).
+        // Past lengths may have left samples beyond the current one, so the whole line is asked.
+        const bool silent = allZero(delayed, count);
+        lineSilent[s] = silent && allZero(delayLine[s], std::max(maxDelay, 1));
+        if (silent)
+            continue;
+        if (mix.settled)
+            std::fill(volumeTrack[s], volumeTrack[s] + count, double(smoothedVolume[s]));
+        const SlotWeights w{mix.sign[s], mix.panLeft[s], mix.panRight[s]};
+        mixSlot<ScalarLane>(mixSlot<BlockLanes>(0, count, w, delayed, volumeTrack[s], mixLeft, mixRight), count, w,
+                            delayed, volumeTrack[s], mixLeft, mixRight);
     }
+}
+
+void Drelk::runDelayLine(int s, int length, const double* block, int count)
+{
+    double* line = delayLine[s];
+    int position = delayPosition[s];
+    // A line of 0 reads back the sample before, as one of 1 does.
+    const int ring = std::max(length, 1);
+    int j = 0;
+    if (position >= ring) {
+        // Past the end of a line that has just been shortened: one sample there, then the start.
+        delayed[0] = line[position];
+        line[position] = block[0];
+        position = 0;
+        j = 1;
+    }
+    // Sample j + i gives what the line held at its position for i < ring, else what went in
+    // ring samples before; the line keeps the last ring samples that went in.
+    const int n = count - j;
+    const int fromLine = std::min(n, ring);
+    copyFromRing(line, ring, position, delayed + j, fromLine);
+    if (n > ring)
+        std::memcpy(delayed + j + ring, block + j, sizeof(double) * size_t(n - ring));
+    copyToRing(block + j + n - fromLine, fromLine, line, ring, (position + n - fromLine) % ring);
+    delayPosition[s] = (position + n) % ring;
+}
+
+void Drelk::skipDelayLine(int s, int length, int count)
+{
+    // Where runDelayLine would leave the position.
+    const int ring = std::max(length, 1);
+    int position = delayPosition[s];
+    if (position >= ring) {
+        position = 0;
+        --count;
+    }
+    delayPosition[s] = (position + count) % ring;
 }
 
 void Drelk::blockStep()
@@ -284,10 +440,12 @@ void Drelk::blockStep()
         return;
     const int n = fftSize;
     const int k = blockSize;
+    // Only the block's first k samples are ever written; the rest stay as the last clear left
+    // them, zero.
     if (leftUsed)
-        fftAudio->forward(n, inputBlockLeft, inputSpectrumLeft);
+        fftAudio->forwardPruned(n, inputBlockLeft, k, inputSpectrumLeft);
     if (rightUsed)
-        fftAudio->forward(n, inputBlockRight, inputSpectrumRight);
+        fftAudio->forwardPruned(n, inputBlockRight, k, inputSpectrumRight);
 
     const double rate = sampleRate;
     for (int s = 0; s < kNumSlots; ++s) {
@@ -295,26 +453,28 @@ void Drelk::blockStep()
             continue;
         const double* __restrict x = inputCode[s] == 1 ? inputSpectrumLeft : inputSpectrumRight;
         const double* __restrict ir = irSpectrum[s];
-        double* __restrict p = slotProduct[s];
-        fftAudio->multiply(n, ir, x, p);
-        double* __restrict convolved = slotConvolved[s];
-        fftAudio->inverseScaled(n, p, convolved);
-
+        // The block's head goes to the output block, the rest onto the tail, which takes turns
+        // with its spare.
         double* __restrict out = outputBlock[s];
-        double* __restrict tail = overlapTail[s];
+        const OverlapAdd overlap{out, overlapTail[s], spareTail[s], k};
+        fftAudio->inverseScaledProduct(n, ir, x, slotProduct[s], slotConvolved[s], overlap);
+        std::swap(overlapTail[s], spareTail[s]);
+        blockSilent[s] = false;
+
         const bool lowpass = lowpassOn[s] != 0;
         const bool highpass = highpassOn[s] != 0;
+        if (!lowpass && !highpass)
+            continue;
         const double lowCut = smoothedLowpass[s];
         const double highCut = smoothedHighpass[s];
         for (int i = 0; i < k; ++i) {
-            double sample = tail[i] + convolved[i];
+            double sample = out[i];
             if (lowpass)
                 processLowpass(lowCut, kSlotFilterQ, rate, lowpassFilters[s], sample);
             if (highpass)
                 processHighpass(highCut, kSlotFilterQ, rate, highpassFilters[s], sample);
             out[i] = sample;
         }
-        addTail<ScalarLane>(addTail<BlockLanes>(k, n, k, convolved, tail), n, k, convolved, tail);
     }
 }
 

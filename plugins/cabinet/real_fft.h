@@ -21,12 +21,28 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 
 namespace drelk {
 
 // An owned array with its element count.
+// A cache line, the alignment of the arrays the passes run over: a vector load from an
+// array that only malloc aligns would often straddle two lines.
+constexpr size_t kLineBytes = 64;
+
+// Room for `count` values of T starting on a cache line, within `storage`.
+template <typename T> T* lineAligned(std::unique_ptr<T[]>& storage, size_t count)
+{
+    constexpr size_t slack = kLineBytes / sizeof(T);
+    storage.reset(new T[count + slack]());
+    void* p = storage.get();
+    size_t room = (count + slack) * sizeof(T);
+    return static_cast<T*>(std::align(kLineBytes, count * sizeof(T), p, room));
+}
+
+// An owned array with its element count, starting on a cache line.
 template <typename T> struct FftArray {
     T* data = nullptr;
     int length = 0;
@@ -39,17 +55,20 @@ template <typename T> struct FftArray {
     void allocate(int count)
     {
         release();
-        data = new T[static_cast<size_t>(count)]();
+        data = lineAligned(storage, static_cast<size_t>(count));
         length = count;
     }
     void release()
     {
-        delete[] data;
+        storage.reset();
         data = nullptr;
         length = 0;
     }
     T& operator[](int i) { return data[i]; }
     const T& operator[](int i) const { return data[i]; }
+
+private:
+    std::unique_ptr<T[]> storage;
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -110,6 +129,55 @@ public:
     // x, f and the instance's work array must be three different arrays; x is not changed.
     void forward(const double* x, double* f) { run(Direction::forward, x, f); }
 
+    // forward() for an x whose samples from `nonZero` on are all zero: the same bits, but for
+    // the sign of a zero. While the groups of the first stages each hold at most one non-zero
+    // sample (at the group's start), every butterfly there only adds zeros to it or copies it,
+    // so each such group comes out as that sample in every cosine bin and zeros in every sine
+    // bin; those groups are written straight away and the stages run from the first that
+    // brings two samples together. x, f and the work array must be three different arrays.
+    void forwardPruned(const double* x, int nonZero, double* f)
+    {
+        const int from = firstLiveStage(nonZero);
+        if (from == 0) {
+            forward(x, f);
+            return;
+        }
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                forwardFromSamples<avx2_stages::Passes, 8>(from, x, f);
+                return;
+            }
+#endif
+            forwardFromSamples<sse2_stages::Passes, 8>(from, x, f);
+            return;
+        }
+#endif
+        forwardPrunedReference(x, nonZero, f);
+    }
+
+    // The plain path of forwardPruned.
+    void forwardPrunedReference(const double* x, int nonZero, double* f)
+    {
+        const int from = firstLiveStage(nonZero);
+        if (from == 0) {
+            forwardReference(x, f);
+            return;
+        }
+        int stages = 0;
+        for (int h = from; h <= kQuarter; h *= 2)
+            ++stages;
+        // The last stage must write f.
+        double* s = (stages % 2 == 0) ? f : buffer.data;
+        double* d = (s == f) ? buffer.data : f;
+        fillSingleSampleGroups(x, 2 * from, s);
+        for (int h = from; h <= kQuarter; h *= 2) {
+            forwardStage(h, s, d);
+            std::swap(s, d);
+        }
+    }
+
     // Unscaled: inverse(forward(x)) is N x. f is not changed.
     void inverse(const double* f, double* x) { run(Direction::inverse, f, x); }
 
@@ -133,6 +201,41 @@ public:
         }
 #endif
         multiplyReference(a, b, p);
+    }
+
+    // inverseScaled of the product a b as multiply() gives it, its outputs overlap-added into
+    // o. The vector passes reckon the product as their first pass reads it and add the tail
+    // as their last writes, saving two arrays; the plain path writes the product into p and
+    // the outputs into y first (two more arrays). The same bits either way.
+    void inverseScaledProduct(const double* a, const double* b, double* p, double* y, const OverlapAdd& o)
+    {
+#ifdef DRELK_FFT_LANES
+        if constexpr (kLanePasses) {
+#ifdef DRELK_FFT_AVX2
+            if (fourLanes) {
+                using P = avx2_stages::Passes;
+                inverseLanes<P>(P::template product<kSize>(a, b), o, true);
+                return;
+            }
+#endif
+            using P = sse2_stages::Passes;
+            inverseLanes<P>(P::template product<kSize>(a, b), o, true);
+            return;
+        }
+#endif
+        inverseScaledProductReference(a, b, p, y, o);
+    }
+
+    // The plain path of inverseScaledProduct.
+    void inverseScaledProductReference(const double* a, const double* b, double* p, double* y, const OverlapAdd& o)
+    {
+        multiplyReference(a, b, p);
+        inverseReference(p, y);
+        rescale(y);
+        for (int r = 0; r < o.k; ++r)
+            o.head[r] = o.tail[r] + y[r];
+        for (int r = o.k; r < kSize; ++r)
+            o.nextTail[r - o.k] = y[r] + o.tail[r];
     }
 
     void multiplyReference(const double* __restrict a, const double* __restrict b, double* __restrict p) const
@@ -202,6 +305,33 @@ public:
     const FftArray<double>& cosineTable() const { return cosine; }
 
 private:
+    // The half-length h of the first stage whose groups (of 4h points, fed by the samples a
+    // stride of N / 4h apart) can hold two non-zero samples when the samples from `nonZero`
+    // on are zero; 0 where the stages that could be skipped are those the fused first pass
+    // runs anyway (h below 8).
+    static int firstLiveStage(int nonZero)
+    {
+        int span = 1; // the non-zero samples' extent rounded up to a power of two
+        while (span < nonZero && span < kSize)
+            span *= 2;
+        const int h = kSize / (2 * span);
+        return h >= 8 ? h : 0;
+    }
+
+    // Every group of `size` points as the stages before it would leave it when its only
+    // non-zero sample is its first: that sample in cosine bins 0..size/2, zero in the sine bins.
+    void fillSingleSampleGroups(const double* __restrict x, int size, double* __restrict d) const
+    {
+        for (int g = 0; g < kSize; g += size) {
+            const double v = x[bitReverse[g / 4]];
+            double* group = d + g;
+            for (int i = 0; i <= size / 2; ++i)
+                group[i] = v;
+            for (int i = size / 2 + 1; i < size; ++i)
+                group[i] = 0.0;
+        }
+    }
+
     void firstForwardStage(const double* __restrict x, double* __restrict d) const
     {
         constexpr int q = kQuarter;
@@ -342,7 +472,7 @@ private:
         if (direction == Direction::forward)
             forwardLanes<P>(in, out);
         else
-            inverseLanes<P>(in, out, direction == Direction::inverseScaled);
+            inverseLanes<P>(P::array(in), out, direction == Direction::inverseScaled);
     }
 
     // The general stages from h = 8 on.
@@ -366,17 +496,39 @@ private:
         }
     }
 
+    // The general forward stages from a half-length h0 known only at run time (h0 from h on),
+    // the groups before it each filled by a single sample of x: the first pair of stages reads
+    // those straight from x; a last single stage reads them written out.
+    template <typename P, int h> void forwardFromSamples(int h0, const double* x, double* f)
+    {
+        if constexpr (h <= kQuarter) {
+            if (h0 != h) {
+                forwardFromSamples<P, 2 * h>(h0, x, f);
+            } else if constexpr (2 * h <= kQuarter) {
+                P::template forwardPairFromSamples<kSize, h>(x, bitReverse.data, f, stageCos.data, stageSin.data);
+                forwardFrom<P, 4 * h>(f);
+            } else {
+                fillSingleSampleGroups(x, 2 * h, f);
+                forwardFrom<P, h>(f);
+            }
+        } else {
+            // No stage left: every group is the whole block.
+            fillSingleSampleGroups(x, kSize, f);
+        }
+    }
+
     // The first general pass reads f into the work array, the others run in place there, and
     // the fused last pass scatters it into x.
-    template <typename P> void inverseLanes(const double* f, double* x, bool scaled)
+    template <typename P, typename Source, typename Out> void inverseLanes(const Source& f, const Out& out, bool scaled)
     {
         double* w = buffer.data;
         if constexpr (kGeneralLaneStages % 2 == 1) {
             P::template inverse<kSize, kQuarter>(f, w, stageCos.data, stageSin.data);
-            inverseFrom<P, kQuarter / 2>(w, w);
+            inverseFrom<P, kQuarter / 2>(P::array(w), w);
         } else {
             inverseFrom<P, kQuarter>(f, w);
         }
+        const auto x = P::into(out);
         if (scaled)
             P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0 / kSize);
         else
@@ -384,11 +536,11 @@ private:
     }
 
     // The inverse stage pairs (h, h/2) down to h/2 = 8, the first from s into w.
-    template <typename P, int h> void inverseFrom(const double* s, double* w)
+    template <typename P, int h, typename Source> void inverseFrom(const Source& s, double* w)
     {
         if constexpr (h >= 16) {
             P::template inversePair<kSize, h / 2>(s, w, stageCos.data, stageSin.data);
-            inverseFrom<P, h / 4>(w, w);
+            inverseFrom<P, h / 4>(P::array(w), w);
         }
     }
 #endif
@@ -425,12 +577,29 @@ struct RealFftPair {
         else
             short2048.forward(x, f);
     }
+    // forward() for an x that is zero from `nonZero` on.
+    void forwardPruned(int n, const double* x, int nonZero, double* f)
+    {
+        if (n == kLongFftSize)
+            long4096.forwardPruned(x, nonZero, f);
+        else
+            short2048.forwardPruned(x, nonZero, f);
+    }
     void multiply(int n, const double* a, const double* b, double* p) const
     {
         if (n == kLongFftSize)
             long4096.multiply(a, b, p);
         else
             short2048.multiply(a, b, p);
+    }
+    // The inverse of the product a b, scaled and overlap-added into o; p and y are scratch for
+    // paths that need the product and the outputs.
+    void inverseScaledProduct(int n, const double* a, const double* b, double* p, double* y, const OverlapAdd& o)
+    {
+        if (n == kLongFftSize)
+            long4096.inverseScaledProduct(a, b, p, y, o);
+        else
+            short2048.inverseScaledProduct(a, b, p, y, o);
     }
     // Inverse followed by the 1/N scaling.
     void inverseScaled(int n, const double* f, double* x)

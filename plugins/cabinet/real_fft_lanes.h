@@ -19,6 +19,17 @@ namespace drelk {
 
 constexpr double kHalfSqrt2 = 0.7071067811865476;
 
+// Where an inverse transform's N outputs y go in a block overlap-add of block size k: the
+// block's head[r] = tail[r] + y[r] for r < k, and the next tail's nextTail[r - k] =
+// y[r] + tail[r] for r >= k (its last k entries are left as they are). tail, head and
+// nextTail are three different arrays; k is at most N/4.
+struct OverlapAdd {
+    double* head;
+    const double* tail;
+    double* nextTail;
+    int k;
+};
+
 // One value at a time: the width that finishes a loop no vector divides, and the only one
 // of builds without SSE2.
 struct ScalarLane {
@@ -29,6 +40,7 @@ struct ScalarLane {
     static V add(V a, V b) { return a + b; }
     static V sub(V a, V b) { return a - b; }
     static V mul(V a, V b) { return a * b; }
+    static V splat(double x) { return x; }
 };
 
 #ifdef DRELK_FFT_LANES

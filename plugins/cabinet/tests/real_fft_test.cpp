@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -173,6 +174,30 @@ template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
         fft.multiply(f.data(), other.data(), p.data());
         fft.multiplyReference(f.data(), other.data(), pRef.data());
         ASSERT_TRUE(sameBits(p, pRef)) << "product, size " << n;
+        // The inverse of the product without its array, overlap-added into a block and a
+        // tail, with a spectrum of finite values (the awkward one's huge values leave an
+        // inverse of NaN).
+        const auto spectrum = noise(Fft::kSize, seed + 2);
+        const auto tail = noise(Fft::kSize, seed + 3);
+        const int k = Fft::kSize / 8;
+        std::vector<double> scratch(n), outputs(n), head(n), nextTail(n), headRef(n), nextTailRef(n);
+        fft.inverseScaledProduct(f.data(), spectrum.data(), scratch.data(), outputs.data(),
+                                 OverlapAdd{head.data(), tail.data(), nextTail.data(), k});
+        fft.multiplyReference(f.data(), spectrum.data(), pRef.data());
+        fft.inverseReference(pRef.data(), yRef.data());
+        fft.rescale(yRef.data());
+        for (size_t r = 0; r < n; ++r) {
+            if (r < size_t(k))
+                headRef[r] = tail[r] + yRef[r];
+            else
+                nextTailRef[r - size_t(k)] = yRef[r] + tail[r];
+        }
+        ASSERT_TRUE(sameBits(head, headRef)) << "overlap-added head, size " << n;
+        ASSERT_TRUE(sameBits(nextTail, nextTailRef)) << "overlap-added tail, size " << n;
+        fft.inverseScaledProductReference(f.data(), spectrum.data(), scratch.data(), outputs.data(),
+                                          OverlapAdd{head.data(), tail.data(), nextTail.data(), k});
+        ASSERT_TRUE(sameBits(head, headRef)) << "plain overlap-added head, size " << n;
+        ASSERT_TRUE(sameBits(nextTail, nextTailRef)) << "plain overlap-added tail, size " << n;
     }
 }
 
@@ -189,5 +214,52 @@ TEST(RealFft, EveryPathGivesTheReferenceBits)
         expectSameBitsAsReference<RealFft<7>>(17, wide);
         expectSameBitsAsReference<RealFft2048>(15, wide);
         expectSameBitsAsReference<RealFft4096>(16, wide);
+    }
+}
+
+namespace {
+
+// Equal bits, but for the sign of a zero.
+bool sameBitsButZeroSigns(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double x = a[i] == 0.0 ? 0.0 : a[i], y = b[i] == 0.0 ? 0.0 : b[i];
+        if (std::memcmp(&x, &y, sizeof(double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The pruned forward transform of blocks that are zero from k on against the full plain
+// one, on every path, for the engine's block sizes and the cases around them.
+template <typename Fft> void expectPrunedMatchesFull(unsigned seed, bool wide)
+{
+    Fft fft;
+    fft.useWideLanes(wide);
+    const int n = Fft::kSize;
+    for (int k : {0, 1, 2, 63, 64, 65, 100, 128, 256, 512, n / 8, n / 4, n - 1, n}) {
+        for (auto x : {noise(n, seed + unsigned(k)), awkwardBlock(n, seed + unsigned(k))}) {
+            std::fill(x.begin() + std::min(k, n), x.end(), 0.0);
+            const size_t length = size_t(n);
+            std::vector<double> full(length), pruned(length), plain(length);
+            fft.forwardReference(x.data(), full.data());
+            fft.forwardPruned(x.data(), k, pruned.data());
+            fft.forwardPrunedReference(x.data(), k, plain.data());
+            ASSERT_TRUE(sameBitsButZeroSigns(pruned, full)) << "size " << n << ", k " << k;
+            ASSERT_TRUE(sameBitsButZeroSigns(plain, full)) << "plain, size " << n << ", k " << k;
+        }
+    }
+}
+
+} // namespace
+
+TEST(RealFft, PrunedForwardGivesTheFullTransformsBits)
+{
+    for (bool wide : {true, false}) {
+        expectPrunedMatchesFull<RealFft2048>(21, wide);
+        expectPrunedMatchesFull<RealFft4096>(22, wide);
+        expectPrunedMatchesFull<RealFft<7>>(23, wide);
     }
 }
