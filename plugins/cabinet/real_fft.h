@@ -12,7 +12,8 @@
 //
 // Where vector units exist (SSE2, and AVX2 chosen at run time) the stages run several
 // butterflies per instruction, the three smallest run fused with the bit-reversed gather or
-// scatter, and the others run two to a pass, in place; every butterfly keeps its arithmetic,
+// scatter (four, on lengths with an odd number of stages), and the others run two to a
+// pass, in place; every butterfly keeps its arithmetic,
 // so the result is bit for bit that of the plain stage-by-stage path, which stays as the
 // reference (and as the only path of builds without SSE2, such as the x87 one).
 #pragma once
@@ -80,6 +81,9 @@ public:
     static_assert(Log2 >= 3, "the two fixed stages need at least 8 points");
     // The fused passes give each of up to four lanes a 16-point group of its own.
     static constexpr bool kLanePasses = Log2 >= 6;
+    // Points per lane of the fused first and last passes: 32 where that leaves an even number
+    // of general stages, so that they all run two to a pass, and four lanes have room.
+    static constexpr int kFusedPoints = (Log2 % 2 == 1 && Log2 >= 7) ? 32 : 16;
 
     RealFft()
     {
@@ -475,14 +479,16 @@ private:
             inverseLanes<P>(P::array(in), out, direction == Direction::inverseScaled);
     }
 
-    // The general stages from h = 8 on.
-    static constexpr int kGeneralLaneStages = Log2 - 4;
+    // The half-length of the first stage the fused passes leave to the general ones, and the
+    // number of general stages from there on.
+    static constexpr int kFirstGeneral = kFusedPoints / 2;
+    static constexpr int kGeneralLaneStages = Log2 - (kFusedPoints == 32 ? 5 : 4);
 
     // The fused first pass writes f; the general passes then run in place on it.
     template <typename P> void forwardLanes(const double* x, double* f)
     {
-        P::template first<kSize>(bitReverse.data, stageCos.data, stageSin.data, x, f);
-        forwardFrom<P, 8>(f);
+        P::template first<kSize, kFusedPoints>(bitReverse.data, stageCos.data, stageSin.data, x, f);
+        forwardFrom<P, kFirstGeneral>(f);
     }
 
     // The general forward stages from h on.
@@ -530,15 +536,16 @@ private:
         }
         const auto x = P::into(out);
         if (scaled)
-            P::template last<kSize, true>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0 / kSize);
+            P::template last<kSize, kFusedPoints, true>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0 / kSize);
         else
-            P::template last<kSize, false>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0);
+            P::template last<kSize, kFusedPoints, false>(bitReverse.data, stageCos.data, stageSin.data, w, x, 1.0);
     }
 
-    // The inverse stage pairs (h, h/2) down to h/2 = 8, the first from s into w.
+    // The inverse stage pairs (h, h/2) down to the last the fused pass leaves, the first from
+    // s into w.
     template <typename P, int h, typename Source> void inverseFrom(const Source& s, double* w)
     {
-        if constexpr (h >= 16) {
+        if constexpr (h / 2 >= kFirstGeneral) {
             P::template inversePair<kSize, h / 2>(s, w, stageCos.data, stageSin.data);
             inverseFrom<P, h / 4>(P::array(w), w);
         }

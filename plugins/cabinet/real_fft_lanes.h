@@ -50,13 +50,10 @@ struct Sse2Lanes {
     using V = __m128d;
     static constexpr int kWidth = 2;
     static V load(const double* p) { return _mm_loadu_pd(p); }
-    static V loadReversed(const double* p)
-    {
-        const V v = _mm_loadu_pd(p);
-        return _mm_shuffle_pd(v, v, 1);
-    }
+    static V reversed(V v) { return _mm_shuffle_pd(v, v, 1); }
+    static V loadReversed(const double* p) { return reversed(_mm_loadu_pd(p)); }
     static void store(double* p, V v) { _mm_storeu_pd(p, v); }
-    static void storeReversed(double* p, V v) { _mm_storeu_pd(p, _mm_shuffle_pd(v, v, 1)); }
+    static void storeReversed(double* p, V v) { _mm_storeu_pd(p, reversed(v)); }
     static V add(V a, V b) { return _mm_add_pd(a, b); }
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }
@@ -93,9 +90,10 @@ struct Avx2Lanes {
     using V = __m256d;
     static constexpr int kWidth = 4;
     static V load(const double* p) { return _mm256_loadu_pd(p); }
-    static V loadReversed(const double* p) { return _mm256_permute4x64_pd(_mm256_loadu_pd(p), 0x1b); }
+    static V reversed(V v) { return _mm256_permute4x64_pd(v, 0x1b); }
+    static V loadReversed(const double* p) { return reversed(_mm256_loadu_pd(p)); }
     static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
-    static void storeReversed(double* p, V v) { _mm256_storeu_pd(p, _mm256_permute4x64_pd(v, 0x1b)); }
+    static void storeReversed(double* p, V v) { _mm256_storeu_pd(p, reversed(v)); }
     static V add(V a, V b) { return _mm256_add_pd(a, b); }
     static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
