@@ -10,12 +10,12 @@
 // constant, so the stage loops unroll and vectorise. No allocation after construction, no
 // sine or cosine during a transform.
 //
-// Where vector units exist (SSE2, and AVX2 chosen at run time) the stages run several
-// butterflies per instruction, the three smallest run fused with the bit-reversed gather or
-// scatter (four, on lengths with an odd number of stages), and the others run two to a
-// pass, in place; every butterfly keeps its arithmetic,
-// so the result is bit for bit that of the plain stage-by-stage path, which stays as the
-// reference (and as the only path of builds without SSE2, such as the x87 one).
+// Where vector units exist (SSE2, and AVX2 chosen at run time, built once more for AVX-512's
+// registers) the stages run several butterflies per instruction, the three smallest run fused
+// with the bit-reversed gather or scatter (four, on lengths with an odd number of stages), and
+// the others run two to a pass, in place; every butterfly keeps its arithmetic, so the result
+// is bit for bit that of the plain stage-by-stage path, which stays as the reference (and as
+// the only path of builds without SSE2, such as the x87 one).
 #pragma once
 
 #include "real_fft_lanes.h"
@@ -116,6 +116,7 @@ public:
             }
         }
         useWideLanes(true);
+        useAvx512Registers(true);
     }
 
     ~RealFft()
@@ -148,13 +149,7 @@ public:
         }
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
-#ifdef DRELK_FFT_AVX2
-            if (fourLanes) {
-                forwardFromSamples<avx2_stages::Passes, 8>(from, x, f);
-                return;
-            }
-#endif
-            forwardFromSamples<sse2_stages::Passes, 8>(from, x, f);
+            onLanes([&](auto passes) { forwardFromSamples<decltype(passes), 8>(from, x, f); });
             return;
         }
 #endif
@@ -194,13 +189,7 @@ public:
     {
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
-#ifdef DRELK_FFT_AVX2
-            if (fourLanes) {
-                avx2_stages::Passes::multiply<kSize>(a, b, p);
-                return;
-            }
-#endif
-            sse2_stages::Passes::multiply<kSize>(a, b, p);
+            onLanes([&](auto passes) { decltype(passes)::template multiply<kSize>(a, b, p); });
             return;
         }
 #endif
@@ -215,15 +204,10 @@ public:
     {
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
-#ifdef DRELK_FFT_AVX2
-            if (fourLanes) {
-                using P = avx2_stages::Passes;
+            onLanes([&](auto passes) {
+                using P = decltype(passes);
                 inverseLanes<P>(P::template product<kSize>(a, b), o, true);
-                return;
-            }
-#endif
-            using P = sse2_stages::Passes;
-            inverseLanes<P>(P::template product<kSize>(a, b), o, true);
+            });
             return;
         }
 #endif
@@ -301,6 +285,20 @@ public:
         return fourLanes;
 #else
         (void)wide;
+        return false;
+#endif
+    }
+
+    // Runs the four lanes in the build for AVX-512's registers where the processor has them
+    // (the default), or in the one for AVX2 alone; true when the former is in use. The same
+    // bits either way.
+    bool useAvx512Registers(bool use)
+    {
+#ifdef DRELK_FFT_AVX2
+        avx512Registers = use && haveAvx512Registers();
+        return avx512Registers;
+#else
+        (void)use;
         return false;
 #endif
     }
@@ -451,13 +449,7 @@ private:
     {
 #ifdef DRELK_FFT_LANES
         if constexpr (kLanePasses) {
-#ifdef DRELK_FFT_AVX2
-            if (fourLanes) {
-                runLanes<avx2_stages::Passes>(direction, in, out);
-                return;
-            }
-#endif
-            runLanes<sse2_stages::Passes>(direction, in, out);
+            onLanes([&](auto passes) { runLanes<decltype(passes)>(direction, in, out); });
             return;
         }
 #endif
@@ -471,6 +463,22 @@ private:
     }
 
 #ifdef DRELK_FFT_LANES
+    // Calls body with the passes (an empty type) of the lanes in use.
+    template <typename Body> void onLanes(const Body& body) const
+    {
+#ifdef DRELK_FFT_AVX2
+        if (fourLanes && avx512Registers) {
+            body(avx512_stages::Passes{});
+            return;
+        }
+        if (fourLanes) {
+            body(avx2_stages::Passes{});
+            return;
+        }
+#endif
+        body(sse2_stages::Passes{});
+    }
+
     template <typename P> void runLanes(Direction direction, const double* in, double* out)
     {
         if (direction == Direction::forward)
@@ -560,6 +568,8 @@ private:
 #ifdef DRELK_FFT_AVX2
     // Four lanes in use; the constructor picks them where the processor runs them.
     bool fourLanes = false;
+    // The four lanes compiled for AVX-512's registers, where the processor has them.
+    bool avx512Registers = false;
 #endif
 };
 

@@ -81,51 +81,29 @@ using Wide = Sse2Lanes;
 #endif
 
 #ifdef DRELK_FFT_AVX2
-// The same stages with four lanes: everything in this region is compiled for AVX2 and only
-// ever called after the processor has been asked. No FMA is enabled, so no product and sum
-// are fused.
+// The same stages with four lanes: everything in these regions is compiled for AVX2 and only
+// ever called after the processor has been asked. No FMA is enabled in the first, so no
+// product and sum are fused.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-struct Avx2Lanes {
-    using V = __m256d;
-    static constexpr int kWidth = 4;
-    static V load(const double* p) { return _mm256_loadu_pd(p); }
-    static V reversed(V v) { return _mm256_permute4x64_pd(v, 0x1b); }
-    static V loadReversed(const double* p) { return reversed(_mm256_loadu_pd(p)); }
-    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
-    static void storeReversed(double* p, V v) { _mm256_storeu_pd(p, reversed(v)); }
-    static V add(V a, V b) { return _mm256_add_pd(a, b); }
-    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
-    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
-    static V splat(double x) { return _mm256_set1_pd(x); }
-    // Lanes 0..3 hold the groups at p, p + n/2, p + n/4 and p + 3n/4 (the order of the
-    // bit-reversed gather's consecutive addresses); a 4 x 4 transpose each way.
-    static void storeGroups(double* p, int n, const V* o)
-    {
-        const V a = _mm256_unpacklo_pd(o[0], o[1]), b = _mm256_unpackhi_pd(o[0], o[1]);
-        const V c = _mm256_unpacklo_pd(o[2], o[3]), d = _mm256_unpackhi_pd(o[2], o[3]);
-        _mm256_storeu_pd(p, _mm256_permute2f128_pd(a, c, 0x20));
-        _mm256_storeu_pd(p + n / 2, _mm256_permute2f128_pd(b, d, 0x20));
-        _mm256_storeu_pd(p + n / 4, _mm256_permute2f128_pd(a, c, 0x31));
-        _mm256_storeu_pd(p + 3 * n / 4, _mm256_permute2f128_pd(b, d, 0x31));
-    }
-    static void loadGroups(const double* p, int n, V* o)
-    {
-        const V r0 = _mm256_loadu_pd(p), r1 = _mm256_loadu_pd(p + n / 2);
-        const V r2 = _mm256_loadu_pd(p + n / 4), r3 = _mm256_loadu_pd(p + 3 * n / 4);
-        const V a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);
-        const V c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
-        o[0] = _mm256_permute2f128_pd(a, c, 0x20);
-        o[1] = _mm256_permute2f128_pd(b, d, 0x20);
-        o[2] = _mm256_permute2f128_pd(a, c, 0x31);
-        o[3] = _mm256_permute2f128_pd(b, d, 0x31);
-    }
-};
-
 namespace avx2_stages {
-using Wide = Avx2Lanes;
+#include "real_fft_four_lanes.inc"
+using Wide = FourLanes;
 #include "real_fft_stage.inc"
 } // namespace avx2_stages
+#pragma GCC pop_options
+
+// The same four lanes again for processors with AVX-512: the stages hold more of their points
+// in its 32 vector registers instead of the stack. Its instruction set brings FMA along, so
+// contraction is switched off here: every product is still rounded before its sum.
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512vl")
+#pragma GCC optimize("fp-contract=off")
+namespace avx512_stages {
+#include "real_fft_four_lanes.inc"
+using Wide = FourLanes;
+#include "real_fft_stage.inc"
+} // namespace avx512_stages
 #pragma GCC pop_options
 
 // Safe from static constructors too: the processor is asked here, not by the runtime's own.
@@ -133,6 +111,11 @@ inline bool haveAvx2()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+inline bool haveAvx512Registers()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 }
 #endif
 

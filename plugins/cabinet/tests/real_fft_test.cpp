@@ -152,10 +152,11 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
 // The transform as built (vector lanes where the machine has them) against the plain
 // one-butterfly-at-a-time path: forward, inverse, scaled inverse and the packed product,
 // bit for bit.
-template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide)
+template <typename Fft> void expectSameBitsAsReference(unsigned seed, bool wide, bool avx512Registers = true)
 {
     Fft fft;
     fft.useWideLanes(wide);
+    fft.useAvx512Registers(avx512Registers);
     const size_t n = size_t(Fft::kSize);
     for (const auto& x : {noise(Fft::kSize, seed), awkwardBlock(Fft::kSize, seed)}) {
         std::vector<double> f(n), fRef(n), y(n), yRef(n), z(n);
@@ -234,10 +235,11 @@ bool sameBitsButZeroSigns(const std::vector<double>& a, const std::vector<double
 
 // The pruned forward transform of blocks that are zero from k on against the full plain
 // one, on every path, for the engine's block sizes and the cases around them.
-template <typename Fft> void expectPrunedMatchesFull(unsigned seed, bool wide)
+template <typename Fft> void expectPrunedMatchesFull(unsigned seed, bool wide, bool avx512Registers = true)
 {
     Fft fft;
     fft.useWideLanes(wide);
+    fft.useAvx512Registers(avx512Registers);
     const int n = Fft::kSize;
     for (int k : {0, 1, 2, 63, 64, 65, 100, 128, 256, 512, n / 8, n / 4, n - 1, n}) {
         for (auto x : {noise(n, seed + unsigned(k)), awkwardBlock(n, seed + unsigned(k))}) {
@@ -262,4 +264,16 @@ TEST(RealFft, PrunedForwardGivesTheFullTransformsBits)
         expectPrunedMatchesFull<RealFft4096>(22, wide);
         expectPrunedMatchesFull<RealFft<7>>(23, wide);
     }
+}
+
+// Where the processor has AVX-512 the four lanes run in its build by default; the build for
+// AVX2 alone, which other processors run, held to the same bits.
+TEST(RealFft, FourLanesWithoutAvx512RegistersGiveTheReferenceBits)
+{
+    expectSameBitsAsReference<RealFft<6>>(31, true, false);
+    expectSameBitsAsReference<RealFft<7>>(32, true, false);
+    expectSameBitsAsReference<RealFft2048>(33, true, false);
+    expectSameBitsAsReference<RealFft4096>(34, true, false);
+    expectPrunedMatchesFull<RealFft2048>(35, true, false);
+    expectPrunedMatchesFull<RealFft4096>(36, true, false);
 }
