@@ -74,11 +74,17 @@ void referenceFft(std::vector<std::complex<double>>& a, bool inverse)
 
 // Reference selects the plain one-butterfly-at-a-time path, the "before" of the same run;
 // the vector path's rows take the lane count to use (4 falls back to 2 where the processor
-// has no AVX2).
+// has no AVX2) and whether four lanes may run in their build for AVX-512's registers.
 template <typename Fft, bool Reference> void useLanes(Fft& fft, benchmark::State& state)
 {
-    if (!Reference && !fft.useWideLanes(state.range(0) == 4) && state.range(0) == 4)
+    if (Reference)
+        return;
+    const bool wide = state.range(0) == 4;
+    const bool avx512 = fft.useAvx512Registers(state.range(1) != 0);
+    if (!fft.useWideLanes(wide) && wide)
         state.SetLabel("two lanes only");
+    else if (wide && state.range(1) != 0 && !avx512)
+        state.SetLabel("no AVX-512");
 }
 
 template <typename Fft, bool Reference> void BM_RealFftForward(benchmark::State& state)
@@ -265,16 +271,40 @@ template <typename Real> void BM_Fftw(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, true);
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
-BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft2048, false)
+    ->ArgNames({"lanes", "avx512"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({2, 0});
+BENCHMARK_TEMPLATE(BM_RealFftForward, drelk::RealFft4096, false)
+    ->ArgNames({"lanes", "avx512"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({2, 0});
 BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, true);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
-BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft2048, false)
+    ->ArgNames({"lanes", "avx512"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({2, 0});
+BENCHMARK_TEMPLATE(BM_RealFftInverse, drelk::RealFft4096, false)
+    ->ArgNames({"lanes", "avx512"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({2, 0});
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, true);
 BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, true);
-BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false)->ArgName("lanes")->Arg(4)->Arg(2);
-BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false)->ArgName("lanes")->Arg(4)->Arg(2);
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft2048, false)
+    ->ArgNames({"lanes", "avx512"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({2, 0});
+BENCHMARK_TEMPLATE(BM_RealFftRoundTrip, drelk::RealFft4096, false)
+    ->ArgNames({"lanes", "avx512"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({2, 0});
 BENCHMARK_TEMPLATE(BM_RealFftForwardPruned, drelk::RealFft2048)->ArgName("k")->Arg(64)->Arg(512);
 BENCHMARK_TEMPLATE(BM_RealFftForwardPruned, drelk::RealFft4096)->ArgName("k")->Arg(64)->Arg(512);
 BENCHMARK_TEMPLATE(BM_RealFftProductOverlap, drelk::RealFft2048)->ArgNames({"k", "fused"})->Args({64, 0})->Args({64, 1});
