@@ -48,12 +48,6 @@ constexpr ControlLayout kLayout[] = {
 
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == SDEditor::kControlCount, "one control per parameter");
 
-// A control's rectangle: one frame of its picture, placed at (left, top).
-CRect frameRect(const ControlLayout& c, const CBitmap* picture, long frames)
-{
-    return CRect(0, 0, picture->getWidth(), picture->getHeight() / frames).moveTo(c.left, c.top);
-}
-
 } // namespace
 
 bool SDEditor::open(void* parentWindow)
@@ -66,11 +60,11 @@ bool SDEditor::open(void* parentWindow)
     for (const ControlLayout& c : kLayout) {
         CControl* control = nullptr;
         if (c.kind == Kind::Knob) {
-            const CRect r = frameRect(c, knobStrip, kKnobFrames);
+            const CRect r = frameRect(knobStrip, kKnobFrames, c.left, c.top);
             control = new CAnimKnob(r, this, c.tag, kKnobFrames, r.height(), knobStrip, CPoint(0, 0));
         } else {
             CBitmap* picture = new CBitmap(c.pictureId);
-            const CRect r = frameRect(c, picture, kTwoStates);
+            const CRect r = frameRect(picture, kTwoStates, c.left, c.top);
             if (c.kind == Kind::Toggle)
                 control = new CVerticalSwitch(r, this, c.tag, kTwoStates, r.height(), kTwoStates, picture,
                                               CPoint(0, 0));

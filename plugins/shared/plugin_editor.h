@@ -6,6 +6,12 @@
 
 #include "vstgui.h"
 
+// One frame of a control's picture strip of `frames` frames, placed at (left, top).
+inline CRect frameRect(const CBitmap* picture, long frames, int left, int top)
+{
+    return CRect(0, 0, picture->getWidth(), picture->getHeight() / frames).moveTo(left, top);
+}
+
 class PluginEditor : public AEffGUIEditor, public CControlListener {
 public:
     explicit PluginEditor(AudioEffect* effect) : AEffGUIEditor(effect) {}

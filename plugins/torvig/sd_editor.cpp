@@ -52,12 +52,6 @@ static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == SDEditor::kControlCount, "
 
 bool isControlTag(long tag) { return tag >= 0 && tag < SDEditor::kControlCount; }
 
-// A view's rectangle: one frame of its picture, placed at (left, top).
-CRect frameRect(const CBitmap* picture, long frames, int left, int top)
-{
-    return CRect(0, 0, picture->getWidth(), picture->getHeight() / frames).moveTo(left, top);
-}
-
 } // namespace
 
 SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)

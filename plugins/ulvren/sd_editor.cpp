@@ -45,12 +45,6 @@ constexpr ControlLayout kLayout[] = {
 
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == SDEditor::kControlCount, "one control per parameter");
 
-// A control's rectangle: one frame of its picture, placed at (left, top).
-CRect frameRect(const ControlLayout& c, const CBitmap* picture, long frames)
-{
-    return CRect(0, 0, picture->getWidth(), picture->getHeight() / frames).moveTo(c.left, c.top);
-}
-
 } // namespace
 
 bool SDEditor::open(void* parentWindow)
@@ -65,10 +59,10 @@ bool SDEditor::open(void* parentWindow)
         CControl* control = nullptr;
         CBitmap* picture = c.pictureId == kKnobStripId ? knobStrip : new CBitmap(c.pictureId);
         if (c.kind == Kind::Knob) {
-            const CRect r = frameRect(c, picture, kKnobFrames);
+            const CRect r = frameRect(picture, kKnobFrames, c.left, c.top);
             control = new CAnimKnob(r, this, c.tag, kKnobFrames, r.height(), picture, CPoint(0, 0));
         } else {
-            control = new COnOffButton(frameRect(c, picture, kTwoStates), this, c.tag, picture, kButtonStyle);
+            control = new COnOffButton(frameRect(picture, kTwoStates, c.left, c.top), this, c.tag, picture, kButtonStyle);
         }
         if (picture != knobStrip)
             picture->forget();
