@@ -24,6 +24,17 @@ inline bool allFinite(std::initializer_list<double> values)
     return sum == 0.0;
 }
 
+// Every value lies within ±bound; false for an infinity or a NaN too. A side whose state
+// leaves its physical range by far is as lost as one that is not finite: a value pushed there
+// by an absurd setting or sample takes longer to drain than a listener waits.
+inline bool allWithin(std::initializer_list<double> values, double bound)
+{
+    bool within = true;
+    for (double v : values)
+        within &= std::fabs(v) <= bound;
+    return within;
+}
+
 } // namespace finite_state
 
 inline bool stateIsFinite(const Biquad& s) { return finite_state::allFinite({s.x1, s.x2, s.y1, s.y2}); }

@@ -1,5 +1,7 @@
 #include "iplug_base.h"
 
+#include "host_samples.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -226,9 +228,8 @@ void IPlugBase::ProcessFloatsAsDoubles(float** inputs, float** outputs, int fram
         for (int c = 0; c < 2; ++c) {
             // One input only: the second channel hears the first.
             const float* source = inputs[std::min(c, inputCount - 1)] + done;
-            // A sample that is not finite would poison the plug-in's state for good: silence it.
             for (int n = 0; n < count; ++n)
-                in[c][n] = std::isfinite(source[n]) ? static_cast<double>(source[n]) : 0.0;
+                in[c][n] = host_samples::limitInput(source[n]);
         }
         ProcessDoubleReplacing(in, out, count);
         for (int c = 0; c < outputCount; ++c)

@@ -52,6 +52,7 @@
 
 #include "audioeffect.h"
 #include "full_circle.h"
+#include "host_samples.h"
 #include "stereo_lanes.h"
 
 namespace amp {
@@ -71,19 +72,9 @@ struct EngineDefaults {
     void stage1Pair(double&, double&) {}
 };
 
-// A host sample that is not finite would poison the filter and stage states for good; it
-// enters the chain as silence instead. Finite samples pass unchanged.
-inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
-
-// Only values far outside the normal range (Volume 1e30, say) reach beyond the float range:
-// limit them instead of handing the host an infinity. A NaN, which no sane state produces
-// and the per-block check clears, leaves as silence rather than as a full-scale value.
-inline float limitOutput(double v)
-{
-    if (std::isnan(v))
-        return 0.0f;
-    return static_cast<float>(std::fmin(std::fmax(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
-}
+using host_samples::finiteOrZero;
+using host_samples::limitInput;
+using host_samples::limitOutput;
 
 // How a stereo block runs its two sides: together in vector lanes where the build and the
 // engine have them, or one after the other. Both give the same bits; the one-after-the-other
@@ -269,8 +260,8 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
 #if defined(__SSE2__)
         if constexpr (kRunsPaired<Engine, Path>) {
             if (isStereo) {
-                const Pair x = Pair::of(static_cast<float>(finiteOrZero(left[i]) + tone),
-                                        static_cast<float>(finiteOrZero(rightIn) + rightTone));
+                const Pair x = Pair::of(static_cast<float>(limitInput(left[i]) + tone),
+                                        static_cast<float>(limitInput(rightIn) + rightTone));
                 const Pair y = runSidesPaired<Factor>(engine, paired.of(sides), sides, x);
                 outLeft[i] = limitOutput(engine.output(static_cast<float>(y.a())));
                 outRight[i] = limitOutput(engine.output(static_cast<float>(y.b())));
@@ -280,13 +271,13 @@ VstInt32 runFrames(Engine& engine, Side (&sides)[2], float** inputs, float** out
         }
 #endif
 
-        const float yA = runSide<Factor>(engine, sides[0], static_cast<float>(finiteOrZero(left[i]) + tone));
+        const float yA = runSide<Factor>(engine, sides[0], static_cast<float>(limitInput(left[i]) + tone));
         outLeft[i] = limitOutput(engine.output(yA));
         if (!isStereo) {
             outRight[i] = outLeft[i];
             continue;
         }
-        const float yB = runSide<Factor>(engine, sides[1], static_cast<float>(finiteOrZero(rightIn) + rightTone));
+        const float yB = runSide<Factor>(engine, sides[1], static_cast<float>(limitInput(rightIn) + rightTone));
         outRight[i] = limitOutput(engine.output(yB));
     }
     paired.unpack(sides);

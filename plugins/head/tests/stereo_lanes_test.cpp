@@ -53,13 +53,13 @@ std::vector<float> run(head::Pelvo& fx, const Setting& s, StereoPath path, bool*
 // those captured before the sides shared lanes (one side after the other): the lane path moves
 // not a single bit of the sound.
 const std::uint64_t kCapturedBeforeLanes[kSettingCount] = {
-    0xec5d534d3017a537ull, // clean 2x
-    0x52fc27100c4d742dull, // clean bright 4x
-    0x580d0b6a5b17b582ull, // crunch 4x
-    0x81f23890f31b5801ull, // crunch bright 8x
-    0x8530f6879387d26full, // overdrive boost 2x
-    0xa053150d9fc2ec4aull, // overdrive bright boost 8x
-    0xe4cad3f2737d8a3full, // overdrive 4x
+    0x4d0e35a0b6a3360cull, // clean 2x
+    0xa9e00062f91ac8d2ull, // clean bright 4x
+    0xa80fdefa7de2473eull, // crunch 4x
+    0x98bad7cb6ec3d7bdull, // crunch bright 8x
+    0xaf1e8ce2f4647625ull, // overdrive boost 2x
+    0x0aa5579da9d3161dull, // overdrive bright boost 8x
+    0x11f91f8482dbd111ull, // overdrive 4x
 };
 
 TEST(HeadStereoLanes, EverySideSampleEqualsTheSidesRunInTurn)

@@ -15,8 +15,10 @@ enum class StereoPath { Lanes, SidesInTurn };
 
 // Twelve blocks of 97 frames (not a power of two, so the tone's block position varies) of
 // loud and quiet material, different on the two sides. Block 3 drives the right side with
-// full-scale alternating samples, so its state goes non-finite and restarts at the next block;
-// `poisonedRight` reports whether that happened to the right side alone. Block 8 runs in mono.
+// alternating samples at the float limit (the input limit holds them), and after it the right
+// side's state is made non-finite, as an absurd setting could make it, so that side alone
+// restarts at the next block; `poisonedRight` reports whether only the right side was
+// non-finite then. Block 8 runs in mono.
 // change(fx, k) runs before block k for the plug-in's own mid-run changes (switches, knobs).
 // SideIndex is the type the plug-in's side() takes.
 template <class SideIndex = int, class Plugin, class Change>
@@ -37,6 +39,12 @@ std::vector<float> stereoLaneRun(Plugin& fx, StereoPath path, VstInt32 stereoPar
             fx.processReplacing(b.inputs, b.outputs, kFrames);
         else
             fx.processReplacingSidesInTurn(b.inputs, b.outputs, kFrames);
+        if (k == 3) {
+            // The plug-in shows its sides read-only; the fixture reaches in as a fault would.
+            auto& right = const_cast<std::remove_const_t<std::remove_reference_t<decltype(fx.side(SideIndex(1)))>>&>(
+                fx.side(SideIndex(1)));
+            right.stage1Down.outputHistory[0] = std::numeric_limits<float>::quiet_NaN();
+        }
         if (k == 3 && poisonedRight)
             *poisonedRight = !fx.side(SideIndex(1)).stateIsFinite() && fx.side(SideIndex(0)).stateIsFinite();
         result.insert(result.end(), b.out[0].begin(), b.out[0].end());

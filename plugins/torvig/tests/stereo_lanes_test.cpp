@@ -54,10 +54,10 @@ std::vector<float> run(torvig::Pelvo& fx, const Setting& s, StereoPath path, boo
 // those captured before the sides shared lanes (one side after the other): the lane path moves
 // not a single bit of the sound.
 const std::uint64_t kCapturedBeforeLanes[kSettingCount] = {
-    0x57a17d2761ee00a9ull, // channel 1 rhythm 2x
-    0x9d4288c3bd493c83ull, // channel 1 lead stack 1 4x
-    0xb80d97806b8d5654ull, // channel 2 lead 4x
-    0x59866b8af60e6082ull, // channel 2 rhythm stack 1 8x
+    0x46c549888c88f55aull, // channel 1 rhythm 2x
+    0x45b96d07fea239a9ull, // channel 1 lead stack 1 4x
+    0x614a146be2707a17ull, // channel 2 lead 4x
+    0x7658ca3f6bbef38bull, // channel 2 rhythm stack 1 8x
 };
 
 TEST(TorvigStereoLanes, EverySideSampleEqualsTheSidesRunInTurn)
