@@ -1,6 +1,6 @@
 # mirox_add_vst_plugin(<target> OUTPUT <file name> [SSE] [NO_INSTALL] SOURCES ... [LIBS ...] [DEFINES ...])
 # Builds one deliverable: a module that exports VSTPluginMain and main and nothing else.
-# `cmake --install` puts it into MIROX_VST_INSTALL_DIR; NO_INSTALL keeps test-only modules out.
+# `cmake --install` puts it into MIROX_VST_DIR (CMakeLists.txt); NO_INSTALL keeps test-only modules out.
 function(mirox_add_vst_plugin target)
   cmake_parse_arguments(ARG "SSE;NO_INSTALL" "OUTPUT" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_library(${target} MODULE ${ARG_SOURCES} ${MIROX_VST_ENTRY})
@@ -10,7 +10,7 @@ function(mirox_add_vst_plugin target)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
   mirox_target_float_model(${target} ${ARG_SSE})
   if(NOT ARG_NO_INSTALL)
-    install(TARGETS ${target} LIBRARY DESTINATION ${MIROX_VST_INSTALL_DIR})
+    install(TARGETS ${target} LIBRARY DESTINATION ${MIROX_VST_DIR})
   endif()
   if(WIN32)
     target_sources(${target} PRIVATE ${MIROX_VST_DEF})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: install what is needed, build everything, then render the test host's
-# built-in guitar phrase through every built plug-in into out/<plug-in>.wav, printing each
-# plug-in's identity. The cabinet plays a synthetic impulse response made for the demo, and
+# built-in guitar phrase through every built plug-in into out/<plug-in>.wav and draw its editor
+# into out/<plug-in>.png, printing each plug-in's identity. The cabinet plays a synthetic impulse response made for the demo, and
 # the head's rendering is also sent through the cabinet, as a guitarist would chain them.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -24,12 +24,14 @@ for plugin in build/plugins/*.so; do
   "$host" info "$plugin" | sed -n 1,12p
   if [ "$plugin" = "$cabinet" ]; then
     "$host" render "$plugin" "${cabinet_preset[@]}" --out "out/$name.wav"
+    "$host" editor "$plugin" "${cabinet_preset[@]}" --png "out/$name.png"
   else
     "$host" render "$plugin" --out "out/$name.wav"
+    "$host" editor "$plugin" --png "out/$name.png"
   fi
 done
 if [ -f "$cabinet" ] && [ -f out/Vardel_Pelvo_Head_v2_11.wav ]; then
   echo "=== head into cabinet"
   "$host" render "$cabinet" "${cabinet_preset[@]}" --in out/Vardel_Pelvo_Head_v2_11.wav --out out/head_into_cabinet.wav
 fi
-echo "Rendered files are in out/; cmake --install build puts the plug-ins into ~/.vst for a host."
+echo "Renderings and editor pictures are in out/; cmake --install build puts the plug-ins into ~/.vst for a host."
