@@ -23,6 +23,10 @@ run_ctest() { # runs a test tree under a virtual display when one is at hand
   fi
 }
 run_ctest build
+# The transform picks its widest path at run time: hold the narrower ones to the same bits too.
+for cap in sse2 avx2; do
+  MIROX_SIMD=$cap build/plugins/cabinet/cabinet_tests --gtest_brief=1 --gtest_filter='RealFft.*:EngineOutput.*'
+done
 
 section "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null

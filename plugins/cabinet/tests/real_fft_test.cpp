@@ -277,3 +277,27 @@ TEST(RealFft, FourLanesWithoutAvx512RegistersGiveTheReferenceBits)
     expectPrunedMatchesFull<RealFft2048>(35, true, false);
     expectPrunedMatchesFull<RealFft4096>(36, true, false);
 }
+
+#ifdef DRELK_FFT_AVX2
+// MIROX_SIMD caps what the transform chooses, so CI can hold every path to the reference bits
+// on a processor that has more (the tests above run again under each cap).
+TEST(RealFft, TheSimdCapLimitsThePathsChosen)
+{
+    const struct {
+        const char* text;
+        SimdCap cap;
+    } cases[] = {{nullptr, SimdCap::Best}, {"", SimdCap::Best},        {"sse2", SimdCap::Sse2},
+                 {"avx2", SimdCap::Avx2}, {"AVX2", SimdCap::Best},     {"avx512", SimdCap::Best}};
+    for (const auto& c : cases)
+        EXPECT_EQ(simdCapFrom(c.text), c.cap) << (c.text ? c.text : "unset");
+    RealFft2048 fft;
+    if (simdCap() == SimdCap::Sse2) {
+        EXPECT_FALSE(fft.useWideLanes(true));
+    }
+    if (simdCap() != SimdCap::Best) {
+        EXPECT_FALSE(fft.useAvx512Registers(true));
+    } else {
+        EXPECT_EQ(fft.useAvx512Registers(true), haveAvx512Registers());
+    }
+}
+#endif
