@@ -21,6 +21,10 @@ namespace {
 constexpr double kSmoothingKeep = 0.999;
 constexpr double kSmoothingTake = 0.001;
 constexpr double kOutputScale = 5.0;
+// A slot's volume glides towards what is stored, however large; from 1e30 the glide back would
+// take seconds at the float limit. +40 dB is far beyond any volume a user sets, so every sane
+// value glides exactly as stored, and the way back from an absurd one takes a fraction of a second.
+constexpr double kVolumeTargetLimit = 100.0;
 constexpr int kBlockSizes[4] = {64, 128, 256, 512};
 
 void zero(double* buffer, int count) { std::memset(buffer, 0, sizeof(double) * size_t(count)); }
@@ -286,7 +290,7 @@ void Drelk::processReplacing(float** inputs, float** outputs, int sampleFrames)
     MixValues mix;
     double highpassTarget[kNumSlots], lowpassTarget[kNumSlots];
     for (int s = 0; s < kNumSlots; ++s) {
-        mix.volume[s] = currentValues[kVolume + s];
+        mix.volume[s] = std::fmin(std::fmax(double(currentValues[kVolume + s]), -kVolumeTargetLimit), kVolumeTargetLimit);
         mix.panLeft[s] = panGainLeft[s];
         mix.panRight[s] = panGainRight[s];
         mix.sign[s] = double(phaseSign[s]) * double(soloGate[s]);

@@ -120,3 +120,33 @@ TEST_F(CabinetTest, NonFiniteInputLeavesNoTrace)
     EXPECT_EQ(outL, refL);
     EXPECT_EQ(outR, refR);
 }
+
+TEST_F(CabinetTest, AHugeVolumeSetBackSoundsAsBeforeWithinASecond)
+{
+    // The volume glides to its target; from 1e30 the glide back would take seconds of output at
+    // the float limit. One second after the volume is back, the level is a fresh instance's.
+    const std::string path = unitImpulse();
+    const int second = 44100;
+    for (float huge : {1e30f, -3e38f, 1e10f}) {
+        std::vector<float> in = tone(2 * second), outL, outR, refL, refR;
+        fx.reset(new Drelk(testHost));
+        enableSlot(1, path);
+        run(in, in, refL, refR);
+        fx.reset(new Drelk(testHost));
+        enableSlot(1, path);
+        const float normal = fx->getParameter(kVolume);
+        fx->setParameter(kVolume, huge);
+        std::vector<float> burst = tone(second / 5);
+        run(burst, burst, outL, outR, 512);
+        fx->setParameter(kVolume, normal);
+        run(in, in, outL, outR, 512);
+        auto rmsOfSecondSecond = [&](const std::vector<float>& x) {
+            double sum = 0.0;
+            for (int i = second; i < 2 * second; ++i)
+                sum += double(x[size_t(i)]) * x[size_t(i)];
+            return std::sqrt(sum / second);
+        };
+        const double db = 20.0 * std::log10(rmsOfSecondSecond(outL) / rmsOfSecondSecond(refL));
+        EXPECT_LT(std::fabs(db), 1.0) << huge;
+    }
+}
