@@ -70,13 +70,15 @@ std::string figure(double v)
     return text;
 }
 
-std::string decibels(double ratio)
+// "RMS 0.01 against 0.1 fresh (-20.0 dB)"
+std::string againstFresh(double rms, double fresh)
 {
-    if (!std::isfinite(ratio))
-        return figure(ratio);
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.1f dB", 20.0 * std::log10(std::max(ratio, 1e-30)));
-    return text;
+    std::string text = "RMS " + figure(rms) + " against " + figure(fresh) + " fresh";
+    if (!std::isfinite(rms))
+        return text;
+    char db[32];
+    std::snprintf(db, sizeof db, " (%+.1f dB)", 20.0 * std::log10(std::max(rms, 1e-30) / fresh));
+    return text + db;
 }
 
 // The cabinet's impulse: a short damped resonance in a folder of its own, named by a preset.
@@ -288,8 +290,7 @@ TEST_P(Probe, AbsurdParameterValuesAndTheWayBack)
                 if (stored != expected && !readBackByRule(module(), index))
                     failures.push_back(what + ": reads back " + figure(stored));
                 if (!recovered(after.rms(), reference))
-                    failures.push_back(what + " then " + figure(before) + ": RMS " + decibels(after.rms() / reference) +
-                                       " from fresh");
+                    failures.push_back(what + " then " + figure(before) + ": " + againstFresh(after.rms(), reference));
             }
         }
     }
@@ -326,8 +327,7 @@ TEST_P(Probe, AbsurdInputAndTheWayBack)
             play(*p, signal, at, kLead + kHold + kSettle);
             const Level after = play(*p, signal, at, kMeasure);
             if (!recovered(after.rms(), reference))
-                failures.push_back(label(stereo) + " after " + c.name + ": RMS " +
-                                   decibels(after.rms() / reference) + " from fresh");
+                failures.push_back(label(stereo) + " after " + c.name + ": " + againstFresh(after.rms(), reference));
         }
     }
     report(failures);
