@@ -11,6 +11,8 @@ function(mirox_add_vst_plugin target)
   mirox_target_float_model(${target} ${ARG_SSE})
   if(NOT ARG_NO_INSTALL)
     install(TARGETS ${target} LIBRARY DESTINATION ${MIROX_VST_DIR})
+    # The host-level probes check that they cover every deliverable.
+    set_property(GLOBAL APPEND PROPERTY MIROX_DELIVERABLES ${target})
   endif()
   if(WIN32)
     target_sources(${target} PRIVATE ${MIROX_VST_DEF})
