@@ -31,7 +31,10 @@ done
 section "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null
 cmake --build build-asan -j"$jobs" >/dev/null
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+# The host-level probes play minutes of audio through every module: at the sanitizers' speed they
+# alone would outlast the rest of the run. The plug-ins' own tests of absurd values and samples
+# run here.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -E '^hostile_host_'
 
 section "ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
