@@ -19,7 +19,6 @@ constexpr size_t kLongestSearchedFolder = kPatternBytes - sizeof(kWavPattern);
 // A program's file name field holds 63 characters and its terminator.
 constexpr size_t kLongestStorableName = 63;
 constexpr size_t kLongestFolderText = 1023;
-constexpr char kLabelEllipsis[] = "...";
 // A list holds at most this many entries; further files of a folder are not offered.
 constexpr size_t kMostEntries = 1024;
 
@@ -78,7 +77,7 @@ std::string fittedFolderLabel(const char* folder, int width)
     // would name none.
     for (size_t at = 0; at + 1 < text.size(); ++at)
         if (isFolderSeparator(text[at])) {
-            const std::string shown = kLabelEllipsis + text.substr(at);
+            const std::string shown = kEllipsis + text.substr(at);
             if (textWidth(shown.c_str()) <= width)
                 return shown;
         }

@@ -65,7 +65,7 @@ const CRect kVolumeKnobRect(312, 171, 352, 211);
 // Each value label is as wide as its longest text and apart from its neighbours, each under
 // its control; the knobs stand as far apart as their labels need.
 const CRect kChannelLabelRect(18, 210, 54, 223);
-const CRect kPhaseLabelRect(59, 210, 99, 223);
+const CRect kPhaseLabelRect(58, 210, 100, 223);
 const CRect kDelayLabelRect(104, 210, 154, 223);
 const CRect kHighpassLabelRect(159, 210, 205, 223);
 const CRect kLowpassLabelRect(210, 210, 260, 223);

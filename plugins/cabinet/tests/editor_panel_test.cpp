@@ -41,7 +41,7 @@ const SlotPlacement kSlot[] = {
     {Kind::Knob, 12, CRect(266, 171, 306, 211), 475, 4, 4},
     {Kind::Knob, 6, CRect(312, 171, 352, 211), 475, 4, 4},
     {Kind::ValueLabel, 68, CRect(18, 210, 54, 223), 475, 16, 16},
-    {Kind::ValueLabel, 0, CRect(59, 210, 99, 223), 475, 16, 16},
+    {Kind::ValueLabel, 0, CRect(58, 210, 100, 223), 475, 16, 16},
     {Kind::ValueLabel, 42, CRect(104, 210, 154, 223), 475, 16, 16},
     {Kind::ValueLabel, 24, CRect(159, 210, 205, 223), 475, 16, 16},
     {Kind::ValueLabel, 30, CRect(210, 210, 260, 223), 475, 16, 16},
