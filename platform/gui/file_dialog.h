@@ -11,6 +11,8 @@ struct FileDialogRequest {
     // Where the dialog starts; when empty, missing or unreadable it starts in the home folder,
     // failing that in "/".
     std::string startFolder;
+    // The entry of the start folder chosen when the dialog opens; none when empty or absent.
+    std::string startName;
     // The files listed besides folders, by name ending (".wav", any letter case); empty lists
     // every file.
     std::string extension;

@@ -150,7 +150,7 @@ std::string shown(const std::string& path) { return fitText(displayName(path), k
 FileDialogModel::FileDialogModel(const FileDialogRequest& r) : request(r)
 {
     const std::string& start = request.startFolder;
-    if (!start.empty() && start[0] == '/' && openFolder(normalisePath(start, true), ""))
+    if (!start.empty() && start[0] == '/' && openFolder(normalisePath(start, true), request.startName))
         return;
     // Say why the dialog is not where the slot's folder is (it may come from another machine).
     if (!start.empty())

@@ -75,6 +75,9 @@ long CFileSelector::run(VstFileSelect* request)
         return 0;
 #if defined(_WIN32)
     char path[kReturnPathSize] = {};
+    // The dialog opens with the name in its file field, chosen in the list.
+    if (request->initialFile)
+        copyField(path, sizeof(path), request->initialFile);
     // The filter is "name\0*.ext\0\0" built from the first file type.
     char filter[300] = {};
     if (request->nbFileTypes > 0 && request->fileTypes) {
@@ -101,6 +104,8 @@ long CFileSelector::run(VstFileSelect* request)
     dialog.title = request->title;
     if (request->initialPath)
         dialog.startFolder = request->initialPath;
+    if (request->initialFile)
+        dialog.startName = request->initialFile;
     // Like the Windows filter: the first file type decides what is listed.
     if (request->nbFileTypes > 0 && request->fileTypes && request->fileTypes[0].unixType[0])
         dialog.extension = std::string(".") + request->fileTypes[0].unixType;

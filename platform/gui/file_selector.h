@@ -26,6 +26,8 @@ struct VstFileSelect {
     VstFileType* fileTypes = nullptr;
     char title[1024] = {};
     char* initialPath = nullptr;
+    // The file chosen when the dialog opens, a name in initialPath; null for none.
+    const char* initialFile = nullptr;
     // The caller's buffer of kReturnPathSize bytes.
     char* returnPath = nullptr;
     VstInt32 sizeReturnPath = 0;
@@ -47,7 +49,7 @@ public:
     // Modal: shows the open-file dialog (the system's on Windows, our own in its own X11 window
     // on Linux, see file_dialog.h) and returns 1 with the chosen full path in returnPath, 0 on
     // cancel or failure. Lists the folders and the files of the first file type's extension,
-    // starting in initialPath when it can be read. Runs on the calling thread and holds no
+    // starting in initialPath when it can be read, with initialFile chosen there. Runs on the calling thread and holds no
     // lock: call it from the editor's thread, for a user's gesture only.
     long run(VstFileSelect* request);
     // The chosen file's name without its folder: the tail of returnPath after its last separator.

@@ -25,7 +25,8 @@ bool beginsIgnoringCase(const std::string& name, const std::string& start);
 // folder cannot be read.
 bool listFolder(const std::string& folder, const char* extension, std::vector<FolderEntry>& entries);
 
-// Name order with ASCII letter case ignored, ties in byte order.
+// Name order with ASCII letter case ignored, ties in byte order: the dialog's and the
+// cabinet's file lists' order, on every platform (name_order.cpp).
 bool nameBefore(const std::string& a, const std::string& b);
 
 } // namespace mirox_os

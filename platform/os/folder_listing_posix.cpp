@@ -36,19 +36,6 @@ bool beginsIgnoringCase(const std::string& name, const std::string& start)
     return true;
 }
 
-bool nameBefore(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char x = foldCase(a[i]), y = foldCase(b[i]);
-        if (x != y)
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
-}
-
 bool listFolder(const std::string& folder, const char* extension, std::vector<FolderEntry>& entries)
 {
     entries.clear();

@@ -30,9 +30,11 @@ public:
     // editor's thread, and once per press: automation of the load indexes must never open a
     // modal dialog.
     virtual bool isLoadGesture(int slot) = 0;
-    // Runs the open-file dialog (disabling the host window around it); true with the chosen
-    // path in returnPath (returnPathBytes long) when a file was chosen.
-    virtual bool runFileDialog(const char* initialFolder, char* returnPath, int returnPathBytes) = 0;
+    // Runs the open-file dialog (disabling the host window around it), in initialFolder with
+    // initialFile chosen when there are; true with the chosen path in returnPath
+    // (returnPathBytes long) when a file was chosen.
+    virtual bool runFileDialog(const char* initialFolder, const char* initialFile, char* returnPath,
+                               int returnPathBytes) = 0;
 };
 
 constexpr int kListNameBytes = 260;

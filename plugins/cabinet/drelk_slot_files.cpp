@@ -49,13 +49,20 @@ void Drelk::loadButton(int s, float value)
     // must never open a modal window on the host's thread.
     if (value > kPressed && link && link->isLoadGesture(s + 1)) {
         char initial[kFolderBytes];
+        char initialName[kFileNameBytes];
         const char* initialFolder = nullptr;
+        const char* initialFile = nullptr;
         if (fieldUsable(programs[curProgram].folder[s])) {
             copyBounded(initial, programs[curProgram].folder[s], kFolderBytes);
             initialFolder = initial;
+            // The dialog opens on the file the slot plays.
+            if (fieldUsable(programs[curProgram].fileName[s])) {
+                copyBounded(initialName, programs[curProgram].fileName[s], kFileNameBytes);
+                initialFile = initialName;
+            }
         }
         char path[kPathBytes] = {0};
-        if (link->runFileDialog(initialFolder, path, kPathBytes)) {
+        if (link->runFileDialog(initialFolder, initialFile, path, kPathBytes)) {
             path[kPathBytes - 1] = 0;
             // The host may have changed programs while the user was choosing: the choice
             // belongs to the program in force now, the one whose slot will play it.

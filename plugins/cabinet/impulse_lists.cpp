@@ -1,8 +1,12 @@
 #include "impulse_lists.h"
 
 #include "cab_program.h"
+#include "fitted_text.h"
+#include "folder_listing.h"
+#include "text_metrics.h"
 #include "win32_compat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace drelk {
@@ -14,9 +18,7 @@ constexpr size_t kPatternBytes = 1024;
 constexpr size_t kLongestSearchedFolder = kPatternBytes - sizeof(kWavPattern);
 // A program's file name field holds 63 characters and its terminator.
 constexpr size_t kLongestStorableName = 63;
-constexpr size_t kLabelTailChars = 47;
 constexpr size_t kLongestFolderText = 1023;
-constexpr char kLabelEllipsis[] = "...";
 // A list holds at most this many entries; further files of a folder are not offered.
 constexpr size_t kMostEntries = 1024;
 
@@ -50,27 +52,36 @@ std::vector<std::string> listImpulseFolder(const char* folder)
         return names;
     do {
         found.cFileName[MAX_PATH - 1] = 0;
+        // A directory named like a file cannot be played; picked, it would silence the slot.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
         if (std::strlen(found.cFileName) > kLongestStorableName)
             continue;
         names.emplace_back(found.cFileName);
-    } while (names.size() < kMostEntries && FindNextFileA(search, &found));
+    } while (FindNextFileA(search, &found));
     FindClose(search);
+    // The platform's order differs (byte order here, the file system's on Windows); the list
+    // and the dialog show one order.
+    std::sort(names.begin(), names.end(), mirox_os::nameBefore);
+    if (names.size() > kMostEntries)
+        names.resize(kMostEntries);
     return names;
 }
 
-std::string shortenedFolderLabel(const char* folder)
+std::string fittedFolderLabel(const char* folder, int width)
 {
     const std::string text(folder ? folder : "", folder ? fieldLength(folder, kLongestFolderText) : 0);
-    size_t at = text.find(kFolderSeparator);
-    while (at != std::string::npos && text.size() - at - 1 > kLabelTailChars)
-        at = text.find(kFolderSeparator, at + 1);
-    // No separator leaves a short enough tail (a folder from a foreign chunk), or only the
-    // final one does, after which "..." would name no folder: shown whole.
-    if (at == std::string::npos || at + 1 == text.size())
+    if (textWidth(text.c_str()) <= width)
         return text;
-    return std::string(kLabelEllipsis) + text.substr(at);
+    // The first separator whose tail fits keeps the most folders; the final separator alone
+    // would name none.
+    for (size_t at = 0; at + 1 < text.size(); ++at)
+        if (isFolderSeparator(text[at])) {
+            const std::string shown = kEllipsis + text.substr(at);
+            if (textWidth(shown.c_str()) <= width)
+                return shown;
+        }
+    return fitKeepingEnd(text, width);
 }
 
 long SlotListState::indexOf(const char* text) const

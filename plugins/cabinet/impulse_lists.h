@@ -17,16 +17,17 @@ constexpr char kFolderSeparator = '\\';
 constexpr char kFolderSeparator = '/';
 #endif
 
-// The ".wav" files of a folder (any letter case), as the platform's folder search returns them,
-// without directories and without names a program could not store (over 63 characters), the
-// first 1024 of them. A folder that cannot be searched, too long for the search pattern or
+// The ".wav" files of a folder (any letter case), without directories and without names a
+// program could not store (over 63 characters), sorted as the open-file dialog sorts them
+// (letter case ignored), the first 1024 of them. A folder that cannot be searched, too long for the search pattern or
 // not ending with a separator lists nothing.
 std::vector<std::string> listImpulseFolder(const char* folder);
 
-// The folder as its label shows it: "..." and the separator, then the part after the first
-// separator that leaves at most 47 characters; a folder with no such separator but its final
-// one unshortened.
-std::string shortenedFolderLabel(const char* folder);
+// The folder as its label shows it in a field of width pixels (measured by textWidth): whole
+// when it fits, else "..." and the most folders from its end that fit, cut before a
+// separator; when even the last folder does not fit, "..." and as many of its last
+// characters as fit. The end of a folder tells it from its neighbours.
+std::string fittedFolderLabel(const char* folder, int width);
 
 // What one slot's list shows: its entries, the current one (-1 for none), whether it and the
 // slot's step buttons take the mouse, and the folder label's text.

@@ -2,6 +2,7 @@
 
 #include "cab_params.h"
 #include "drelk.h"
+#include "fitted_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,40 +43,43 @@ constexpr const char* kLatencyEntries[] = {"64", "128", "256", "512"};
 constexpr int kLatencyChoices = 4;
 
 // Slot 1's rectangles; slot k lies in column k mod 2 and row k div 2 and moves by
-// (kColumnStep c, kRowStep r), the phase and bypass buttons by their own column steps.
-constexpr int kColumnStep = 437;
-constexpr int kPhaseColumnStep = 435;
-constexpr int kBypassColumnStep = 75;
+// (kColumnStep c, kRowStep r), the Enable buttons by their own column step.
+constexpr int kColumnStep = 475;
+constexpr int kBypassColumnStep = 63;
 constexpr int kRowStep = 123;
 
-const CRect kLoadRect(63, 124, 80, 141);
-const CRect kSoloRect(63, 143, 80, 160);
-const CRect kPreviousRect(81, 143, 98, 160);
-const CRect kNextRect(335, 143, 352, 160);
-const CRect kFolderLabelRect(83, 124, 350, 141);
-const CRect kFileListRect(101, 143, 333, 160);
-const CRect kBypassRect(360, 115, 418, 158);
-const CRect kChannelRect(68, 164, 95, 191);
-const CRect kPhaseRect(111, 167, 133, 202);
-const CRect kDelayKnobRect(139, 158, 179, 198);
-const CRect kHighpassKnobRect(181, 158, 221, 198);
-const CRect kLowpassKnobRect(224, 158, 264, 198);
-const CRect kPanKnobRect(266, 158, 306, 198);
-const CRect kVolumeKnobRect(309, 158, 349, 198);
-const CRect kChannelLabelRect(59, 196, 104, 211);
-const CRect kPhaseLabelRect(96, 196, 141, 211);
-const CRect kDelayLabelRect(139, 196, 184, 211);
-const CRect kHighpassLabelRect(181, 196, 226, 211);
-const CRect kLowpassLabelRect(224, 196, 269, 211);
-const CRect kPanLabelRect(264, 196, 309, 211);
-const CRect kVolumeLabelRect(308, 196, 353, 211);
+const CRect kLoadRect(20, 122, 37, 139);
+const CRect kSoloRect(20, 141, 37, 158);
+const CRect kPreviousRect(39, 141, 56, 158);
+const CRect kNextRect(335, 141, 352, 158);
+const CRect kFolderLabelRect(40, 122, 352, 139);
+const CRect kFileListRect(58, 141, 333, 158);
+const CRect kBypassRect(362, 115, 420, 158);
+const CRect kChannelRect(23, 178, 50, 205);
+const CRect kPhaseRect(68, 174, 90, 209);
+const CRect kDelayKnobRect(109, 171, 149, 211);
+const CRect kHighpassKnobRect(162, 171, 202, 211);
+const CRect kLowpassKnobRect(215, 171, 255, 211);
+const CRect kPanKnobRect(266, 171, 306, 211);
+const CRect kVolumeKnobRect(312, 171, 352, 211);
+// Each value label is as wide as its longest text and apart from its neighbours, each under
+// its control; the knobs stand as far apart as their labels need.
+const CRect kChannelLabelRect(18, 210, 54, 223);
+const CRect kPhaseLabelRect(58, 210, 100, 223);
+const CRect kDelayLabelRect(104, 210, 154, 223);
+const CRect kHighpassLabelRect(159, 210, 205, 223);
+const CRect kLowpassLabelRect(210, 210, 260, 223);
+const CRect kPanLabelRect(265, 210, 307, 223);
+const CRect kVolumeLabelRect(312, 210, 352, 223);
+// Pixels kept clear between a field's text and each of its edges.
+constexpr int kFieldTextMargin = 3;
 
 const CRect kOnOffRect(743, 26, 767, 58);
-const CRect kOnOffLabelRect(731, 61, 776, 76);
-const CRect kLinkRects[3] = {CRect(401, 149, 458, 198), CRect(401, 272, 458, 321), CRect(401, 395, 458, 444)};
-const CRect kBlendRects[2] = {CRect(362, 224, 379, 241), CRect(471, 224, 488, 241)};
+const CRect kOnOffLabelRect(735, 61, 775, 76);
+const CRect kLinkRects[3] = {CRect(394, 171, 451, 205), CRect(394, 294, 451, 328), CRect(394, 417, 451, 451)};
+const CRect kBlendRects[2] = {CRect(362, 209, 379, 226), CRect(466, 209, 483, 226)};
 const CRect kOutputKnobRect(686, 21, 726, 61);
-const CRect kOutputLabelRect(684, 61, 729, 76);
+const CRect kOutputLabelRect(686, 61, 726, 76);
 const CRect kLatencyListRect(639, 27, 669, 52);
 const CRect kLatencyLabelRect(633, 61, 678, 76);
 
@@ -103,7 +107,26 @@ void copyText(char* dst, size_t bytes, const std::string& text)
 // A folder text from the plug-in, read no further than our copy holds.
 size_t boundedLength(const char* text) { return text ? fieldLength(text, SDEditor::kTextBytes - 1) : 0; }
 
+int fieldTextWidth(const CRect& field) { return field.width() - 2 * kFieldTextMargin; }
+
+// A file list whose closed face ends a name too long for it with "...": the entries keep the
+// whole names, which the plug-in reads back.
+class ImpulseList : public COptionMenu {
+public:
+    using COptionMenu::COptionMenu;
+
+    void draw(CDrawContext* context) override
+    {
+        drawBackdrop(context);
+        const char* name = entryText(getCurrent());
+        drawLine(context, fitKeepingStart(name ? name : "", fieldTextWidth(size)).c_str());
+        setDirty(false);
+    }
+};
+
 } // namespace
+
+std::string SDEditor::folderLabelFor(const char* folder) { return fittedFolderLabel(folder, fieldTextWidth(kFolderLabelRect)); }
 
 SDEditor::SDEditor(AudioEffect* owner) : PluginEditor(owner)
 {
@@ -211,7 +234,7 @@ bool SDEditor::open(void* parentWindow)
         folderLabel[k]->setFontColor(kWhiteCColor);
         folderLabel[k]->setHoriAlign(kLeftText);
         building->addView(folderLabel[k]);
-        fileList[k] = new COptionMenu(inSlot(kFileListRect, k), this, kFileList + k, pictures[kFileListPicture],
+        fileList[k] = new ImpulseList(inSlot(kFileListRect, k), this, kFileList + k, pictures[kFileListPicture],
                                       nullptr, kListStyle);
         fileList[k]->setFont(kNormalFontSmaller);
         fileList[k]->setFontColor(kWhiteCColor);
@@ -226,7 +249,7 @@ bool SDEditor::open(void* parentWindow)
         bypassButton[k] = toggle(inSlot(kBypassRect, k, kBypassColumnStep), kBypassCab + k,
                                  column ? kBypassRightPicture : kBypassLeftPicture);
         channelButton[k] = toggle(inSlot(kChannelRect, k), kChannelCab + k, kChannelPicture);
-        phaseButton[k] = toggle(inSlot(kPhaseRect, k, kPhaseColumnStep), kPhase + k,
+        phaseButton[k] = toggle(inSlot(kPhaseRect, k), kPhase + k,
                                 column ? kPhaseRightPicture : kPhaseLeftPicture);
         delayKnob[k] = knob(inSlot(kDelayKnobRect, k), kDelay + k);
         highpassKnob[k] = knob(inSlot(kHighpassKnobRect, k), kFreqHp + k);
@@ -484,7 +507,7 @@ void SDEditor::fillCabList(int tag, const char* folder)
         return;
     // The folder is searched without the lock: a slow disk must not hold up the editor.
     std::vector<std::string> names = listImpulseFolder(folder);
-    const std::string label = shortenedFolderLabel(folder);
+    const std::string label = folderLabelFor(folder);
     changeList(k, true, [&](SlotListState& list) {
         list.entries = std::move(names);
         const long wanted = listIndexCopy[k];
@@ -579,7 +602,8 @@ bool SDEditor::isLoadGesture(int slot)
     return true;
 }
 
-bool SDEditor::runFileDialog(const char* initialFolder, char* returnPath, int returnPathBytes)
+bool SDEditor::runFileDialog(const char* initialFolder, const char* initialFile, char* returnPath,
+                             int returnPathBytes)
 {
     if (!returnPath || returnPathBytes <= 0)
         return false;
@@ -594,6 +618,11 @@ bool SDEditor::runFileDialog(const char* initialFolder, char* returnPath, int re
     if (initialFolder) {
         copyText(initial, sizeof(initial), std::string(initialFolder, boundedLength(initialFolder)));
         request.initialPath = initial;
+    }
+    char file[kListNameBytes] = {};
+    if (initialFolder && initialFile) {
+        copyText(file, sizeof(file), std::string(initialFile, fieldLength(initialFile, sizeof(file) - 1)));
+        request.initialFile = file;
     }
     char chosen[CFileSelector::kReturnPathSize] = {};
     request.returnPath = chosen;

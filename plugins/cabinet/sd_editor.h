@@ -47,8 +47,11 @@ public:
     void setCabFolders(const char* const folders[6]) override;
     void setCabIndices(const int indices[6]) override;
     bool isLoadGesture(int slot) override;
-    bool runFileDialog(const char* initialFolder, char* returnPath, int returnPathBytes) override;
+    bool runFileDialog(const char* initialFolder, const char* initialFile, char* returnPath,
+                       int returnPathBytes) override;
 
+    // The folder label's text for a folder: fitted to the label's field.
+    static std::string folderLabelFor(const char* folder);
     // The control of a parameter index while open, else null (tests and tools).
     CControl* controlForTag(int tag) const;
     // The value label showing an index, while open.

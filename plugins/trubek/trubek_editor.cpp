@@ -36,22 +36,23 @@ struct Placement {
 };
 
 // In the order they are attached: later controls lie on top.
+// Spaced so that each switch has its position legends beside it and no caption meets another.
 constexpr Placement kPlacements[] = {
-    {Kind::Switch, 81, 165, kChannel, &kChannelSwitch},
+    {Kind::Switch, 71, 165, kChannel, &kChannelSwitch},
     {Kind::Switch, 273, 161, kPreEq, &kPreEqSwitch},
-    {Kind::Switch, 228, 193, kStructure, &kTwoWaySwitch},
-    {Kind::Switch, 259, 193, kPlexi, &kTwoWaySwitch},
-    {Kind::Switch, 523, 193, kBoost, &kTwoWaySwitch},
-    {Kind::Knob, 124, 179, kInput, &kKnobs},
-    {Kind::Knob, 172, 179, kDrive, &kKnobs},
-    {Kind::Knob, 315, 179, kLow, &kKnobs},
-    {Kind::Knob, 363, 179, kMid, &kKnobs},
-    {Kind::Knob, 411, 179, kHigh, &kKnobs},
-    {Kind::Knob, 459, 179, kContour, &kKnobs},
-    {Kind::Knob, 552, 179, kPower, &kKnobs},
-    {Kind::Knob, 600, 179, kOutput, &kKnobs},
-    {Kind::Switch, 685, 161, kOversampling, &kOversamplingSwitch},
-    {Kind::Switch, 639, 169, kMonoStereo, &kStereoSwitch},
+    {Kind::Switch, 226, 193, kStructure, &kTwoWaySwitch},
+    {Kind::Switch, 251, 193, kPlexi, &kTwoWaySwitch},
+    {Kind::Switch, 541, 193, kBoost, &kTwoWaySwitch},
+    {Kind::Knob, 114, 179, kInput, &kKnobs},
+    {Kind::Knob, 162, 179, kDrive, &kKnobs},
+    {Kind::Knob, 333, 179, kLow, &kKnobs},
+    {Kind::Knob, 381, 179, kMid, &kKnobs},
+    {Kind::Knob, 429, 179, kHigh, &kKnobs},
+    {Kind::Knob, 477, 179, kContour, &kKnobs},
+    {Kind::Knob, 570, 179, kPower, &kKnobs},
+    {Kind::Knob, 618, 179, kOutput, &kKnobs},
+    {Kind::Switch, 729, 161, kOversampling, &kOversamplingSwitch},
+    {Kind::Switch, 668, 169, kMonoStereo, &kStereoSwitch},
 };
 
 constexpr const Picture* kPictures[] = {&kKnobs, &kChannelSwitch, &kPreEqSwitch, &kTwoWaySwitch,

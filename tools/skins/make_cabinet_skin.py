@@ -9,9 +9,9 @@ Sizes and frame layouts are fixed by the editor: bitmap 128 850 x 520 (24-bit BM
 the load, previous and next buttons, 17 x 17, one frame; PNG 4 the knob strip, 201 frames of
 40 x 40; two-state switches with the off picture on top: PNG 5 channel 27 x 54, PNG 6 On/Off
 24 x 64, PNG 7 and 9 bypass 58 x 86 (left and right column), PNG 8 and 10 phase 22 x 70, PNG 11,
-12, 13 the link buttons 57 x 98, PNG 22 solo 17 x 34; PNG 14 (232 x 17) and 20 (267 x 17) the
-folder label strips; PNG 15 (232 x 17, file lists), 16 (45 x 15, value labels) and 23 (17 x 34,
-blend switches) are fully transparent.
+12, 13 the link buttons 57 x 68, PNG 22 solo 17 x 34, PNG 23 blend 17 x 34; PNG 14 and 20 the
+folder label strips (312 x 17, as wide as the label); PNG 15 (275 x 17, file lists) and 16
+(45 x 15, value labels) are fully transparent. The panel paints every control's caption.
 """
 import argparse
 import math
@@ -24,21 +24,26 @@ KNOB_SIZE, KNOB_FRAMES = 40, 201
 SWEEP_START_DEG, SWEEP_DEG = -150.0, 300.0
 KNOB_RADIUS = 14.0
 
-# Slot 1's rectangles (left, top, right, bottom); slot k moves by (437 c, 123 r), c = k mod 2,
-# r = k div 2, except phase (435 c) and bypass (75 c).
-SLOT_STEP_X, SLOT_STEP_Y = 437, 123
-PHASE_STEP_X, BYPASS_STEP_X = 435, 75
-LOAD = (63, 124, 80, 141)
-SOLO = (63, 143, 80, 160)
-FOLDER = (83, 124, 350, 141)
-LIST = (101, 143, 333, 160)
-BYPASS = (360, 115, 418, 158)
-CHANNEL = (68, 164, 95, 191)
-PHASE = (111, 167, 133, 202)
-KNOBS = [('DELAY', 139), ('HP', 181), ('LP', 224), ('PAN', 266), ('VOL', 309)]
-KNOB_TOP = 158
-LINKS = [(401, 149), (401, 272), (401, 395)]
-BLENDS = [('1&3', 362, 224), ('2&4', 471, 224)]
+# Slot 1's rectangles (left, top, right, bottom), as the editor places them; slot k moves by
+# (475 c, 123 r), c = k mod 2, r = k div 2, except the Enable button (63 c).
+SLOT_STEP_X, SLOT_STEP_Y = 475, 123
+BYPASS_STEP_X = 63
+PLATE = (14, 110, 356, 224)
+LOAD = (20, 122, 37, 139)
+SOLO = (20, 141, 37, 158)
+FOLDER = (40, 122, 352, 139)
+LIST = (58, 141, 333, 158)
+BYPASS = (362, 115, 420, 158)
+CHANNEL = (23, 178, 50, 205)
+PHASE = (68, 174, 90, 209)
+# Knob captions and left edges; the knobs' value labels lie below them, each in a box wide
+# enough for its longest text (sd_editor.cpp), so the knobs stand as far apart as those boxes.
+KNOBS = [('DELAY', 109), ('HP', 162), ('LP', 215), ('PAN', 266), ('VOL', 312)]
+KNOB_TOP = 171
+CAPTION_Y = 160
+LINK_SIZE = (57, 34)
+LINKS = [(394, 171), (394, 294), (394, 417)]
+BLENDS = [(362, 209), (466, 209)]
 OUTPUT_KNOB = (686, 21)
 ON_OFF = (743, 26)
 LATENCY_LIST = (639, 27, 669, 52)
@@ -123,6 +128,17 @@ def solo_switch():
     return img
 
 
+def blend_switch():
+    img = Image(17, 34)
+    for frame, on in ((0, False), (1, True)):
+        cy = frame * 17 + 8.5
+        img.disc(8.5, cy, 6.5, rgb('#5b3a1c') if not on else mix(ACCENT, rgb('#ffffff'), 0.15))
+        img.disc(8.5, cy, 3.0, mix(ACCENT, rgb('#000000'), 0.55) if not on else rgb('#fff1d8'))
+        if on:
+            img.ring(8.5, cy, 8.0, 6.5, rgb('#ffb060', 0.8))
+    return img
+
+
 def label_strip(width):
     img = Image(width, 17)
     img.rounded_rect(0.5, 0.5, width - 0.5, 16.5, 3, rgb('#050505'))
@@ -151,13 +167,12 @@ def panel():
     # Slot plates.
     for k in range(6):
         ox, oy = slot_offset(k)
-        left, top = 52 + ox, 110 + oy
-        right = 356 + ox if k % 2 == 0 else 360 + ox
-        img.rounded_rect(left - 2, top - 2, right + 2, top + 112, 5, rgb('#000000'))
-        img.rounded_rect(left, top, right, top + 110, 4,
+        left, top, right, bottom = PLATE[0] + ox, PLATE[1] + oy, PLATE[2] + ox, PLATE[3] + oy
+        img.rounded_rect(left - 2, top - 2, right + 2, bottom + 2, 5, rgb('#000000'))
+        img.rounded_rect(left, top, right, bottom, 4,
                          lambda x, y, top=top: mix(rgb('#3a3834'), rgb('#262522'), (y - top) / 110.0 + 0.1 *
                                                    (noise.at(x // 5, y) - 0.5)))
-        draw_text(img, 'IR%d' % (k + 1), left + 4, top + 3, ACCENT)
+        draw_text(img, 'IR%d' % (k + 1), left + 4, top + 2, ACCENT)
         for name, kx in KNOBS:
             cx, cy = kx + ox + KNOB_SIZE / 2.0, KNOB_TOP + oy + KNOB_SIZE / 2.0
             for t in range(11):
@@ -165,19 +180,20 @@ def panel():
                 r0, r1 = KNOB_RADIUS + 2.0, KNOB_RADIUS + (4.5 if t in (0, 5, 10) else 3.5)
                 img.line(cx + math.sin(a) * r0, cy - math.cos(a) * r0, cx + math.sin(a) * r1,
                          cy - math.cos(a) * r1, 0.9, INK_DIM)
+            draw_text_centred(img, name, cx, CAPTION_Y + oy, INK_DIM)
+        draw_text_centred(img, 'INPUT', (CHANNEL[0] + CHANNEL[2]) / 2.0 + ox, CAPTION_Y + oy, INK_DIM)
+        draw_text_centred(img, 'PHASE', (PHASE[0] + PHASE[2]) / 2.0 + ox, CAPTION_Y + oy, INK_DIM)
         bx, by = slot_offset(k, BYPASS_STEP_X)
-        # Row 2's caption place holds the blend switches' name.
-        if k // 2 != 1:
-            draw_text_centred(img, 'ENABLE', (BYPASS[0] + BYPASS[2]) / 2.0 + bx, BYPASS[1] + by - 8, INK_DIM)
+        draw_text_centred(img, 'ENABLE', (BYPASS[0] + BYPASS[2]) / 2.0 + bx, BYPASS[1] + by - 9, INK_DIM)
         # List well behind the transparent file list.
         img.rect(LIST[0] + ox, LIST[1] + oy, LIST[2] + ox, LIST[3] + oy, rgb('#10191c'))
         img.rect(LIST[0] + ox, LIST[3] + oy - 1, LIST[2] + ox, LIST[3] + oy, rgb('#3d5660'))
-    # The blend switches are transparent: the panel draws them, and names the pairs between them.
-    for name, bx, by in BLENDS:
+    for lx, ly in LINKS:
+        draw_text_centred(img, 'LINK', lx + LINK_SIZE[0] / 2.0, ly - 9, INK_DIM)
+    # The blend switches' seats; the pairs are named between them.
+    for bx, by in BLENDS:
         img.disc(bx + 8.5, by + 8.5, 8.0, rgb('#000000'))
-        img.disc(bx + 8.5, by + 8.5, 6.5, rgb('#5b3a1c'))
-        img.disc(bx + 8.5, by + 8.5, 3.0, ACCENT)
-    draw_text_centred(img, '1&3 BLEND 2&4', (BLENDS[0][1] + BLENDS[1][1] + 17) / 2.0, BLENDS[0][2] + 5, INK)
+    draw_text_centred(img, '1&3 BLEND 2&4', (BLENDS[0][0] + BLENDS[1][0] + 17) / 2.0, BLENDS[0][1] + 5, INK)
     return img
 
 
@@ -194,15 +210,15 @@ def generate(out_dir):
         'phase_left_8.png': lamp_switch(22, 35, '+', '-', rgb('#e8c23a')),
         'bypass_right_9.png': lamp_switch(58, 43, 'OFF', 'ON', rgb('#66d36e')),
         'phase_right_10.png': lamp_switch(22, 35, '+', '-', rgb('#e8c23a')),
-        'link12_11.png': lamp_switch(57, 49, '1 2', '1=2', ACCENT),
-        'link34_12.png': lamp_switch(57, 49, '3 4', '3=4', ACCENT),
-        'link56_13.png': lamp_switch(57, 49, '5 6', '5=6', ACCENT),
-        'folder_right_14.png': label_strip(232),
-        'file_list_15.png': Image(232, 17),
+        'link12_11.png': lamp_switch(LINK_SIZE[0], LINK_SIZE[1], '1 2', '1=2', ACCENT),
+        'link34_12.png': lamp_switch(LINK_SIZE[0], LINK_SIZE[1], '3 4', '3=4', ACCENT),
+        'link56_13.png': lamp_switch(LINK_SIZE[0], LINK_SIZE[1], '5 6', '5=6', ACCENT),
+        'folder_right_14.png': label_strip(FOLDER[2] - FOLDER[0]),
+        'file_list_15.png': Image(LIST[2] - LIST[0], 17),
         'value_label_16.png': Image(45, 15),
-        'folder_left_20.png': label_strip(267),
+        'folder_left_20.png': label_strip(FOLDER[2] - FOLDER[0]),
         'solo_22.png': solo_switch(),
-        'blend_23.png': Image(17, 34),
+        'blend_23.png': blend_switch(),
     }
     write_bmp24(panel(), os.path.join(out_dir, 'background_128.bmp'))
     for name, picture in pictures.items():

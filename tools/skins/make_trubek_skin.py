@@ -21,17 +21,23 @@ KNOB_SIZE, KNOB_FRAMES = 50, 101
 SWEEP_START_DEG, SWEEP_DEG = -145.0, 290.0
 KNOB_RADIUS = 17.5
 
-KNOBS = [('INPUT', 124), ('DRIVE', 172), ('LOW', 315), ('MID', 363), ('HIGH', 411), ('CONTOUR', 459),
-         ('POWER', 552), ('OUTPUT', 600)]
+# Positions as trubek_editor.cpp places the controls; each caption and legend keeps clear of
+# its neighbours also in a proportional font some 15% wider than the bitmap one.
+KNOBS = [('INPUT', 114), ('DRIVE', 162), ('LOW', 333), ('MID', 381), ('HIGH', 429), ('CONTOUR', 477),
+         ('POWER', 570), ('OUTPUT', 618)]
 KNOB_TOP = 179
-# (name, left, top, width, frame height, labels from value 0 up or None, label side)
-THREE_WAY = [('CHANNEL', 81, 165, 35, 70, ('III', 'II', 'I'), -1),
-             ('PRE EQ', 273, 161, 34, 73, None, 0),
-             ('OVERSAMPLE', 685, 161, 34, 73, ('8X', '4X', '2X'), 1)]
-# (name, left, top, width, frame height, label above)
-TWO_WAY = [('STRUCT', 228, 193, 21, 34, False), ('PLEXI', 259, 193, 21, 34, True),
-           ('BOOST', 523, 193, 21, 34, False)]
-STEREO = ('STEREO', 639, 169, 42, 66)
+CAPTION_BELOW_Y = KNOB_TOP + KNOB_SIZE + 8
+# (name, left, top, width, frame height, legends from value 0 (lever up) on, legends' centre
+# as an offset from the lever's left edge)
+THREE_WAY = [('CHANNEL', 71, 165, 35, 70, ('III', 'II', 'I'), -10),
+             ('PRE EQ', 273, 161, 34, 73, ('HI', 'LO', 'OFF'), 45),
+             ('OVERSAMPLE', 729, 161, 34, 73, ('8X', '4X', '2X'), 44)]
+# (name, left, top, width, frame height, caption above); two neighbours' captions alternate
+# above and below, as they stand too close for two captions side by side.
+TWO_WAY = [('STRUCT', 226, 193, 21, 34, False), ('PLEXI', 251, 193, 21, 34, True),
+           ('BOOST', 541, 193, 21, 34, False)]
+# Mono/Stereo: value 0 (mono) points the lever up at MONO, value 1 down at STEREO.
+STEREO = (('MONO', 'STEREO'), 668, 169, 42, 66)
 
 ACCENT = rgb('#d9483b')
 INK = rgb('#efe9dc')
@@ -126,19 +132,20 @@ def panel():
             r0, r1 = KNOB_RADIUS + 2.5, KNOB_RADIUS + (5.5 if k in (0, 5, 10) else 4.0)
             img.line(cx + math.sin(a) * r0, cy - math.cos(a) * r0, cx + math.sin(a) * r1, cy - math.cos(a) * r1,
                      1.0, INK_DIM)
-        draw_text_centred(img, name, cx, KNOB_TOP + KNOB_SIZE + 8, INK, shadow=SHADOW)
-    for name, left, top, width, frame_h, labels, side in THREE_WAY:
+        draw_text_centred(img, name, cx, CAPTION_BELOW_Y, INK, shadow=SHADOW)
+    for name, left, top, width, frame_h, labels, legend_x in THREE_WAY:
         cx = left + width / 2.0
         draw_text_centred(img, name, cx, int(top - 10), INK, shadow=SHADOW)
-        for k, label in enumerate(labels or ()):
+        for k, label in enumerate(labels):
+            # Level with the lever's tip in that position.
             y = top + frame_h / 2.0 + (-1.0 + k) * frame_h * 0.36 - 3
-            x = left + width + 14 if side > 0 else left - 10
-            draw_text_centred(img, label, x, int(round(y)), INK_DIM)
+            draw_text_centred(img, label, left + legend_x, int(round(y)), INK_DIM)
     for name, left, top, width, frame_h, above in TWO_WAY:
-        y = top - 10 if above else top + frame_h + 6
+        y = top - 10 if above else CAPTION_BELOW_Y
         draw_text_centred(img, name, left + width / 2.0, y, INK, shadow=SHADOW)
-    name, left, top, width, frame_h = STEREO
-    draw_text_centred(img, name, left + width / 2.0, top - 10, INK, shadow=SHADOW)
+    (up, down), left, top, width, frame_h = STEREO
+    draw_text_centred(img, up, left + width / 2.0, top - 9, INK, shadow=SHADOW)
+    draw_text_centred(img, down, left + width / 2.0, CAPTION_BELOW_Y, INK, shadow=SHADOW)
     return img
 
 

@@ -10,13 +10,16 @@ knob strip of 101 frames of 80 x 80; PNG 2 the Power button, 2 frames of 46 x 46
 pilot lamp, one 80 x 80 image drawn whole (it lies over the Tone knob's upper rows, so all
 but its jewel is transparent); PNG 4 the Stereo button, 2 frames of 80 x 40. Off is the
 upper frame. The oversampling menu, 18 x 18 at (195, 7), lies over the Stereo button's
-upper left; the button keeps that corner clear.
+upper left; the button keeps its left half clear, where the panel names the mono side.
+PNG 5 to 8 are spares that no control uses, carried in the module beside the others: a
+knob strip of PNG 1's layout with a dark cap, a Power toggle, an amber pilot lamp and a
+Stereo button of PNG 2's, 3's and 4's layouts.
 """
 import argparse
 import math
 import os
 
-from skin_raster import Image, Noise, draw_text, draw_text_centred, mix, rgb, write_bmp24, write_png
+from skin_raster import Image, Noise, draw_text, draw_text_centred, mix, rgb, text_width, write_bmp24, write_png
 
 PANEL_W, PANEL_H = 261, 377
 KNOB_SIZE, KNOB_FRAMES = 80, 101
@@ -37,20 +40,24 @@ ACCENT = rgb('#d8442f')
 LAMP_RED = rgb('#ff3a1e')
 
 
+def draw_text_right(img, text, right, y, colour):
+    draw_text(img, text, int(round(right - text_width(text))), y, colour)
+
+
 def angle_for(frame):
     return math.radians(SWEEP_START_DEG + SWEEP_DEG * frame / (KNOB_FRAMES - 1))
 
 
 # --- PNG 1: a cream pointer knob on a black skirt
 
-def knob_frame(frame):
+def knob_frame(frame, cap=('#f4ecd6', '#a89d82')):
     img = Image(KNOB_SIZE, KNOB_SIZE)
     c = KNOB_SIZE / 2.0
     img.disc(c + 2, c + 3, KNOB_RADIUS + 2, rgb('#000000', 0.5))
     img.disc(c, c, KNOB_RADIUS, lambda x, y: mix(rgb('#2e2d2b'), rgb('#060606'),
                                                  min(1.0, max(0.0, (x + y - 30) / 80.0))))
     img.ring(c, c, KNOB_RADIUS, KNOB_RADIUS - 1.2, rgb('#55534e', 0.9))
-    img.disc(c, c, 15.0, lambda x, y: mix(rgb('#f4ecd6'), rgb('#a89d82'),
+    img.disc(c, c, 15.0, lambda x, y: mix(rgb(cap[0]), rgb(cap[1]),
                                           min(1.0, max(0.0, (x + y - 50) / 40.0))))
     img.ring(c, c, 15.0, 14.0, rgb('#5b5446', 0.9))
     a = angle_for(frame)
@@ -61,16 +68,16 @@ def knob_frame(frame):
     return img
 
 
-def knob_strip():
+def knob_strip(cap=('#f4ecd6', '#a89d82')):
     strip = Image(KNOB_SIZE, KNOB_SIZE * KNOB_FRAMES)
     for f in range(KNOB_FRAMES):
-        strip.paste(knob_frame(f), 0, f * KNOB_SIZE)
+        strip.paste(knob_frame(f, cap), 0, f * KNOB_SIZE)
     return strip
 
 
 # --- PNG 2: the Power toggle, lever up (off) or down (on)
 
-def power_button():
+def power_button(tip=ACCENT):
     img = Image(46, 92)
     for frame, on in ((0, False), (1, True)):
         cx, cy = 23.0, frame * 46 + 23.0
@@ -78,31 +85,31 @@ def power_button():
         img.disc(cx, cy, 15.0, lambda x, y: mix(rgb('#d0cec8'), rgb('#5f5d58'),
                                                 min(1.0, max(0.0, (y % 46 - 8) / 30.0))))
         img.disc(cx, cy, 7.0, rgb('#262523'))
-        tip = cy + (13.0 if on else -13.0)
-        img.line(cx, cy, cx, tip, 5.0, rgb('#bdbab3'))
-        img.disc(cx, tip, 4.5, rgb('#e6e3dc'))
+        end = cy + (13.0 if on else -13.0)
+        img.line(cx, cy, cx, end, 5.0, rgb('#bdbab3'))
+        img.disc(cx, end, 4.5, rgb('#e6e3dc'))
         if on:
-            img.disc(cx, tip, 1.8, ACCENT)
+            img.disc(cx, end, 1.8, tip)
     return img
 
 
 # --- PNG 3: the pilot lamp, a red jewel in a chrome bezel, the rest transparent
 
-def pilot_lamp():
+def pilot_lamp(lit=LAMP_RED, deep=rgb('#8a0f00'), glow=rgb('#ff2a10', 0.18)):
     img = Image(80, 80)
     cx, cy = 40.0, 22.0
-    img.disc(cx, cy, 16.0, rgb('#ff2a10', 0.18))
+    img.disc(cx, cy, 16.0, glow)
     img.disc(cx, cy, 11.0, rgb('#111111'))
     img.ring(cx, cy, 11.0, 8.6, lambda x, y: mix(rgb('#eeeeee'), rgb('#6a6a6a'),
                                                 min(1.0, max(0.0, (x + y - 50) / 25.0))))
-    img.disc(cx, cy, 8.4, lambda x, y: mix(LAMP_RED, rgb('#8a0f00'), min(1.0, math.hypot(x - cx, y - cy) / 9.0)))
+    img.disc(cx, cy, 8.4, lambda x, y: mix(lit, deep, min(1.0, math.hypot(x - cx, y - cy) / 9.0)))
     img.disc(cx - 3.0, cy - 3.0, 2.4, rgb('#ffffff', 0.75))
     return img
 
 
-# --- PNG 4: the Stereo slide switch, its upper left corner left clear for the menu
+# --- PNG 4: the Stereo slide switch, its left half left clear for the menu and the mono legend
 
-def stereo_button():
+def stereo_button(knob=('#e9e6df', '#7f7c75')):
     img = Image(80, 80)
     for frame, on in ((0, False), (1, True)):
         y0 = frame * 40
@@ -110,8 +117,7 @@ def stereo_button():
         img.rounded_rect(44, y0 + 10, 74, y0 + 32, 4, rgb('#1e1d1b'))
         left = 58 if on else 45
         img.rounded_rect(left, y0 + 11, left + 15, y0 + 31, 3,
-                         lambda x, y: mix(rgb('#e9e6df'), rgb('#7f7c75'), min(1.0, max(0.0, (y % 40 - 11) / 20.0))))
-        draw_text(img, 'ST' if on else 'MO', 4, y0 + 22, INK if on else INK_DIM, shadow=SHADOW)
+                         lambda x, y: mix(rgb(knob[0]), rgb(knob[1]), min(1.0, max(0.0, (y % 40 - 11) / 20.0))))
     return img
 
 
@@ -150,7 +156,9 @@ def panel():
     img.disc(LAMP_POS[0] + 40, LAMP_POS[1] + 22, 11.0, rgb('#3a3630'))
     img.disc(LAMP_POS[0] + 40, LAMP_POS[1] + 22, 8.4, rgb('#4a1410'))
     draw_text_centred(img, 'POWER', POWER_POS[0] + 23, POWER_POS[1] - 1, INK, shadow=SHADOW)
-    draw_text_centred(img, 'STEREO', STEREO_POS[0] + 59, STEREO_POS[1] + 36, dark)
+    # The slide's two ends: mono to its left, stereo under its right end.
+    draw_text_right(img, 'MONO', STEREO_POS[0] + 39, STEREO_POS[1] + 18, dark)
+    draw_text_right(img, 'STEREO', STEREO_POS[0] + 76, STEREO_POS[1] + 36, dark)
     draw_text(img, 'OS', MENU_POS[0] - 14, MENU_POS[1] + 6, dark)
     return img
 
@@ -162,6 +170,10 @@ def generate(out_dir):
     write_png(power_button(), os.path.join(out_dir, 'power_2.png'))
     write_png(pilot_lamp(), os.path.join(out_dir, 'pilot_lamp_3.png'))
     write_png(stereo_button(), os.path.join(out_dir, 'stereo_4.png'))
+    write_png(knob_strip(('#5a5750', '#2c2a26')), os.path.join(out_dir, 'spare_knob_5.png'))
+    write_png(power_button(rgb('#e8c23a')), os.path.join(out_dir, 'spare_power_6.png'))
+    write_png(pilot_lamp(rgb('#ffb42a'), rgb('#8a5200'), rgb('#ffb020', 0.18)), os.path.join(out_dir, 'spare_lamp_7.png'))
+    write_png(stereo_button(('#3a3835', '#1a1917')), os.path.join(out_dir, 'spare_stereo_8.png'))
 
 
 def main():

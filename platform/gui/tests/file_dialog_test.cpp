@@ -71,6 +71,18 @@ TEST_F(FileDialogFixture, ListsFoldersFirstThenTheWavFilesEachSortedIgnoringCase
     EXPECT_EQ(m.selection(), 1) << "starts on the first entry, not on the way up";
 }
 
+TEST_F(FileDialogFixture, OpensWithTheStartNameChosenWhenTheFolderHoldsIt)
+{
+    FileDialogRequest r = request(tree.path("cabs/"));
+    r.startName = "b.wav";
+    FileDialogModel chosen(r);
+    ASSERT_GE(chosen.selection(), 0);
+    EXPECT_EQ(chosen.rows()[size_t(chosen.selection())].name, "b.wav");
+    r.startName = "gone.wav";
+    FileDialogModel missing(r);
+    EXPECT_EQ(missing.rows()[size_t(missing.selection())].name, "sub") << "the first entry, as without a name";
+}
+
 TEST_F(FileDialogFixture, ArrowsAndEnterChooseAFileAndBackspaceGoesUpToTheFolderWeCameFrom)
 {
     tree.folder("cabs/amps");

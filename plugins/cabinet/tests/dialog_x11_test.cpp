@@ -79,13 +79,13 @@ TEST_F(CabinetDialogX11, ChoosesAFileByKeysAndStartsNextTimeInItsFolder)
     EXPECT_EQ(current(0), "b.wav");
     EXPECT_TRUE(fx->slotIsEnabled(0));
 
-    // The slot's folder now: arrows from the highlighted first file, then Enter.
+    // The slot's folder now, on the slot's file: arrows from there, then Enter.
     setenv("HOME", "/", 1);
     loadWith(1, [](FileDialogDriver& d) {
-        d.key(XK_Down);
+        d.key(XK_Up);
         d.key(XK_Return);
     });
-    EXPECT_EQ(storedName(1), "b.wav") << "a.wav highlighted first, Down moves to b.wav";
+    EXPECT_EQ(storedName(1), "a.wav") << "b.wav highlighted first, Up moves to a.wav";
     loadWith(1, [](FileDialogDriver& d) {
         d.type("c");
         d.key(XK_Return);

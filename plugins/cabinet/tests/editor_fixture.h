@@ -85,6 +85,7 @@ protected:
     {
         gui()->setFileChooser([this, path](VstFileSelect& request) -> long {
             requests.push_back(request.initialPath ? request.initialPath : "<none>");
+            requestFiles.push_back(request.initialFile ? request.initialFile : "<none>");
             requestTitles.push_back(request.title);
             if (path.empty())
                 return 0;
@@ -103,6 +104,7 @@ protected:
     }
 
     std::vector<std::string> requests;
+    std::vector<std::string> requestFiles;
     std::vector<std::string> requestTitles;
 };
 

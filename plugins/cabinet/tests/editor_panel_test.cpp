@@ -1,6 +1,7 @@
 // The cabinet editor's panel: where every control lies and what it shows, drawn offscreen and
 // compared with the pictures composed here, and the value flow in both directions.
 #include "editor_fixture.h"
+#include "text_metrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,27 +27,27 @@ struct SlotPlacement {
     int pictureLeft, pictureRight;
 };
 const SlotPlacement kSlot[] = {
-    {Kind::Kick, 18, CRect(63, 124, 80, 141), 437, 1, 1},
-    {Kind::Switch, 74, CRect(63, 143, 80, 160), 437, 22, 22},
-    {Kind::Kick, 56, CRect(81, 143, 98, 160), 437, 2, 2},
-    {Kind::Kick, 62, CRect(335, 143, 352, 160), 437, 3, 3},
-    {Kind::FolderLabel, -1, CRect(83, 124, 350, 141), 437, 20, 14},
-    {Kind::Switch, 36, CRect(360, 115, 418, 158), 75, 7, 9},
-    {Kind::Switch, 68, CRect(68, 164, 95, 191), 437, 5, 5},
-    {Kind::Switch, 0, CRect(111, 167, 133, 202), 435, 8, 10},
-    {Kind::Knob, 42, CRect(139, 158, 179, 198), 437, 4, 4},
-    {Kind::Knob, 24, CRect(181, 158, 221, 198), 437, 4, 4},
-    {Kind::Knob, 30, CRect(224, 158, 264, 198), 437, 4, 4},
-    {Kind::Knob, 12, CRect(266, 158, 306, 198), 437, 4, 4},
-    {Kind::Knob, 6, CRect(309, 158, 349, 198), 437, 4, 4},
-    {Kind::ValueLabel, 68, CRect(59, 196, 104, 211), 437, 16, 16},
-    {Kind::ValueLabel, 0, CRect(96, 196, 141, 211), 437, 16, 16},
-    {Kind::ValueLabel, 42, CRect(139, 196, 184, 211), 437, 16, 16},
-    {Kind::ValueLabel, 24, CRect(181, 196, 226, 211), 437, 16, 16},
-    {Kind::ValueLabel, 30, CRect(224, 196, 269, 211), 437, 16, 16},
-    {Kind::ValueLabel, 12, CRect(264, 196, 309, 211), 437, 16, 16},
-    {Kind::ValueLabel, 6, CRect(308, 196, 353, 211), 437, 16, 16},
-    {Kind::List, 50, CRect(101, 143, 333, 160), 437, 15, 15},
+    {Kind::Kick, 18, CRect(20, 122, 37, 139), 475, 1, 1},
+    {Kind::Switch, 74, CRect(20, 141, 37, 158), 475, 22, 22},
+    {Kind::Kick, 56, CRect(39, 141, 56, 158), 475, 2, 2},
+    {Kind::Kick, 62, CRect(335, 141, 352, 158), 475, 3, 3},
+    {Kind::FolderLabel, -1, CRect(40, 122, 352, 139), 475, 20, 14},
+    {Kind::Switch, 36, CRect(362, 115, 420, 158), 63, 7, 9},
+    {Kind::Switch, 68, CRect(23, 178, 50, 205), 475, 5, 5},
+    {Kind::Switch, 0, CRect(68, 174, 90, 209), 475, 8, 10},
+    {Kind::Knob, 42, CRect(109, 171, 149, 211), 475, 4, 4},
+    {Kind::Knob, 24, CRect(162, 171, 202, 211), 475, 4, 4},
+    {Kind::Knob, 30, CRect(215, 171, 255, 211), 475, 4, 4},
+    {Kind::Knob, 12, CRect(266, 171, 306, 211), 475, 4, 4},
+    {Kind::Knob, 6, CRect(312, 171, 352, 211), 475, 4, 4},
+    {Kind::ValueLabel, 68, CRect(18, 210, 54, 223), 475, 16, 16},
+    {Kind::ValueLabel, 0, CRect(58, 210, 100, 223), 475, 16, 16},
+    {Kind::ValueLabel, 42, CRect(104, 210, 154, 223), 475, 16, 16},
+    {Kind::ValueLabel, 24, CRect(159, 210, 205, 223), 475, 16, 16},
+    {Kind::ValueLabel, 30, CRect(210, 210, 260, 223), 475, 16, 16},
+    {Kind::ValueLabel, 12, CRect(265, 210, 307, 223), 475, 16, 16},
+    {Kind::ValueLabel, 6, CRect(312, 210, 352, 223), 475, 16, 16},
+    {Kind::List, 50, CRect(58, 141, 333, 158), 475, 15, 15},
 };
 
 struct Placement {
@@ -56,11 +57,11 @@ struct Placement {
     int picture; // 0: none
 };
 const Placement kSingles[] = {
-    {Kind::Switch, 49, CRect(743, 26, 767, 58), 6},      {Kind::ValueLabel, 49, CRect(731, 61, 776, 76), 16},
-    {Kind::Switch, 81, CRect(401, 149, 458, 198), 11},   {Kind::Switch, 82, CRect(401, 272, 458, 321), 12},
-    {Kind::Switch, 83, CRect(401, 395, 458, 444), 13},   {Kind::Switch, 84, CRect(362, 224, 379, 241), 23},
-    {Kind::Switch, 85, CRect(471, 224, 488, 241), 23},   {Kind::Knob, 48, CRect(686, 21, 726, 61), 4},
-    {Kind::ValueLabel, 48, CRect(684, 61, 729, 76), 16}, {Kind::List, 80, CRect(639, 27, 669, 52), 0},
+    {Kind::Switch, 49, CRect(743, 26, 767, 58), 6},      {Kind::ValueLabel, 49, CRect(735, 61, 775, 76), 16},
+    {Kind::Switch, 81, CRect(394, 171, 451, 205), 11},   {Kind::Switch, 82, CRect(394, 294, 451, 328), 12},
+    {Kind::Switch, 83, CRect(394, 417, 451, 451), 13},   {Kind::Switch, 84, CRect(362, 209, 379, 226), 23},
+    {Kind::Switch, 85, CRect(466, 209, 483, 226), 23},   {Kind::Knob, 48, CRect(686, 21, 726, 61), 4},
+    {Kind::ValueLabel, 48, CRect(686, 61, 726, 76), 16}, {Kind::List, 80, CRect(639, 27, 669, 52), 0},
     {Kind::ValueLabel, 80, CRect(633, 61, 678, 76), 16},
 };
 
@@ -133,9 +134,9 @@ TEST_F(EditorPanel, EveryControlLiesWhereThePanelPutsIt)
         }
     }
     // Three rectangles quoted for slot 6.
-    EXPECT_EQ(edges(gui()->controlForTag(11)->getViewSize()), edges(CRect(746, 404, 786, 444)));
-    EXPECT_EQ(edges(gui()->controlForTag(5)->getViewSize()), edges(CRect(546, 413, 568, 448)));
-    EXPECT_EQ(edges(gui()->controlForTag(41)->getViewSize()), edges(CRect(435, 361, 493, 404)));
+    EXPECT_EQ(edges(gui()->controlForTag(11)->getViewSize()), edges(CRect(787, 417, 827, 457)));
+    EXPECT_EQ(edges(gui()->controlForTag(5)->getViewSize()), edges(CRect(543, 420, 565, 455)));
+    EXPECT_EQ(edges(gui()->controlForTag(41)->getViewSize()), edges(CRect(425, 361, 483, 404)));
 }
 
 TEST_F(EditorPanel, PicturesHaveTheirSizesAndTheTransparentOnesStayTransparent)
@@ -146,9 +147,9 @@ TEST_F(EditorPanel, PicturesHaveTheirSizesAndTheTransparentOnesStayTransparent)
     };
     const Size sizes[] = {{128, 850, 520, false}, {1, 17, 17, false},  {2, 17, 17, false},  {3, 17, 17, false},
                           {4, 40, 8040, false},   {5, 27, 54, false},  {6, 24, 64, false},  {7, 58, 86, false},
-                          {8, 22, 70, false},     {9, 58, 86, false},  {10, 22, 70, false}, {11, 57, 98, false},
-                          {12, 57, 98, false},    {13, 57, 98, false}, {14, 232, 17, false}, {15, 232, 17, true},
-                          {16, 45, 15, true},     {20, 267, 17, false}, {22, 17, 34, false}, {23, 17, 34, true}};
+                          {8, 22, 70, false},     {9, 58, 86, false},  {10, 22, 70, false}, {11, 57, 68, false},
+                          {12, 57, 68, false},    {13, 57, 68, false}, {14, 312, 17, false}, {15, 275, 17, true},
+                          {16, 45, 15, true},     {20, 312, 17, false}, {22, 17, 34, false}, {23, 17, 34, false}};
     for (const Size& s : sizes) {
         const auto image = loadResourceImage(s.id);
         EXPECT_EQ(image->width, s.width) << s.id;
@@ -216,6 +217,45 @@ TEST_F(EditorPanel, ControlsFollowThePluginNotTheValueSent)
         EXPECT_EQ(gui()->fileListOf(2)->getNbEntries(), 0);
     }
     EXPECT_EQ(gui()->labelForIndex(kPan)->getText(), panBefore);
+}
+
+TEST_F(EditorPanel, EveryValueLabelHoldsItsLongestTextApartFromItsNeighbours)
+{
+    // Apart: at least this many pixels between neighbouring labels, and a pixel inside each edge.
+    constexpr int kGap = 4;
+    openEditor();
+    std::vector<CRect> boxes;
+    for (int index = 0; index < kNumParams; ++index) {
+        CTextLabel* label = gui()->labelForIndex(index);
+        if (!label)
+            continue;
+        const CRect box = label->getViewSize();
+        boxes.push_back(box);
+        // Every text the parameter shows from 0 to 1, at rates from the lowest to the highest.
+        int widest = 0;
+        std::string widestText;
+        for (float rate : {8000.0f, 44100.0f, 192000.0f}) {
+            fx->setSampleRate(rate);
+            for (int step = 0; step <= 1000; ++step) {
+                fx->setParameter(index, step / 1000.0f);
+                char text[64] = {};
+                fx->getParameterDisplay(index, text);
+                if (textWidth(text) > widest) {
+                    widest = textWidth(text);
+                    widestText = text;
+                }
+            }
+        }
+        EXPECT_LE(widest, box.width() - 2) << index << " \"" << widestText << "\"";
+    }
+    for (const CRect& a : boxes)
+        for (const CRect& b : boxes) {
+            if (&a == &b)
+                continue;
+            const bool apart = b.left >= a.right + kGap || a.left >= b.right + kGap || b.top >= a.bottom ||
+                               a.top >= b.bottom;
+            EXPECT_TRUE(apart) << a.left << "," << a.top << " and " << b.left << "," << b.top;
+        }
 }
 
 TEST_F(EditorPanel, GesturesReachThePlugin)

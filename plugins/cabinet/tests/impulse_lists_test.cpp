@@ -2,7 +2,9 @@
 // previous/next through the open editor, link partners, the three notifications, recall into
 // a fresh instance, and list changes that arrive on another thread.
 #include "editor_fixture.h"
+#include "fitted_text.h"
 #include "impulse_lists.h"
+#include "text_metrics.h"
 
 #include <sys/stat.h>
 
@@ -37,17 +39,19 @@ CabProgramRecord recordNaming(const std::string& folder, const char* const names
 
 } // namespace
 
-TEST(ImpulseFolder, ListsWavFilesSortedWithoutDirectoriesOrUnstorableNames)
+TEST(ImpulseFolder, ListsWavFilesSortedIgnoringCaseWithoutDirectoriesOrUnstorableNames)
 {
     TempFolder dir;
     const std::string name63 = repeat('m', 59) + ".wav";
     const std::string name64 = repeat('n', 60) + ".wav";
     const std::string name70 = repeat('p', 66) + ".wav";
-    for (const std::string& n : {std::string("b.WAV"), std::string("a.wav"), std::string("C.Wav"),
-                                 std::string("notes.txt"), std::string("d.wave"), name63, name64, name70})
+    for (const std::string& n : {std::string("b.WAV"), std::string("a.wav"), std::string("C.Wav"), std::string("LLL.wav"),
+                                 std::string("D_UPPER.WAV"), std::string("a_lower.wav"), std::string("notes.txt"),
+                                 std::string("d.wave"), name63, name64, name70})
         writeFile(dir.file(n), {0});
     mkdir(dir.file("x.wav").c_str(), 0700);
-    const std::vector<std::string> expected = {"C.Wav", "a.wav", "b.WAV", name63};
+    // The order the open-file dialog shows them in.
+    const std::vector<std::string> expected = {"a.wav", "a_lower.wav", "b.WAV", "C.Wav", "D_UPPER.WAV", "LLL.wav", name63};
     EXPECT_EQ(listImpulseFolder(dir.path().c_str()), expected);
 
     // A list holds the first 1024 files.
@@ -73,35 +77,49 @@ TEST(ImpulseFolder, ListsWavFilesSortedWithoutDirectoriesOrUnstorableNames)
     EXPECT_TRUE(listImpulseFolder(deep.c_str()).empty());
 }
 
-TEST(ImpulseFolder, LabelsShortenAtTheSeparatorThatLeavesAtMost47Characters)
+TEST(ImpulseFolder, LabelsKeepTheEndOfTheFolderWithinTheirWidth)
 {
     const std::string sep(1, kFolderSeparator);
-    auto path = [&](std::initializer_list<const char*> parts) {
-        std::string p = "D:";
-        for (const char* part : parts)
-            p += sep + part;
-        return p + sep;
-    };
-    const std::string longTail = repeat('z', 48);
+    const std::string folder = sep + "Audio Library" + sep + "Impulse Responses" + sep + "Vintage" + sep + "Closed Back" + sep;
+    const std::string lastTwo = "..." + sep + "Vintage" + sep + "Closed Back" + sep;
+    const std::string last = "..." + sep + "Closed Back" + sep;
+    auto width = [](const std::string& text) { return textWidth(text.c_str()); };
     const struct {
-        std::string folder, label;
+        std::string folder;
+        int width;
+        std::string label;
     } cases[] = {
-        {path({"IR", "Cabs", "4x12"}), "..." + sep + "IR" + sep + "Cabs" + sep + "4x12" + sep},
-        // 60 characters after the first separator, 54 after the second, 36 after the third.
-        {path({"Audio", "Impulse Responses", "Guitar", "Cabinets", "Vintage", "Closed Back"}),
-         "..." + sep + "Guitar" + sep + "Cabinets" + sep + "Vintage" + sep + "Closed Back" + sep},
-        // No separator, or a last part too long: the folder as it is.
-        {"nothing", "nothing"},
-        {"D:" + sep + longTail, "D:" + sep + longTail},
-        // Only the final separator leaves at most 47 characters: "..." and it alone would
-        // name no folder.
-        {"D:" + sep + longTail + sep, "D:" + sep + longTail + sep},
-        {path({"IR", longTail.c_str()}), path({"IR", longTail.c_str()})},
-        {"C:" + sep, "C:" + sep},
-        {"", ""},
+        {folder, width(folder), folder},
+        // Cut before the separator that keeps the most folders that fit.
+        {folder, width(folder) - 1, "..." + sep + "Impulse Responses" + sep + "Vintage" + sep + "Closed Back" + sep},
+        {folder, width(lastTwo), lastTwo},
+        {folder, width(lastTwo) - 1, last},
+        // Not even the last folder fits: its last characters.
+        {folder, width("...Back" + sep), "...Back" + sep},
+        {"nothing-but-a-name", width("...a-name"), "...a-name"},
+        {"", 0, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shortenedFolderLabel(c.folder.c_str()), c.label) << c.folder;
+        EXPECT_EQ(fittedFolderLabel(c.folder.c_str(), c.width), c.label) << c.folder << " in " << c.width;
+
+    // Every width: the label fits and ends as the folder does.
+    for (int w = width("...Back" + sep); w < width(folder) + 8; ++w) {
+        const std::string label = fittedFolderLabel(folder.c_str(), w);
+        EXPECT_LE(width(label), w);
+        const std::string shown = label.compare(0, 3, "...") == 0 ? label.substr(3) : label;
+        EXPECT_GT(shown.size(), 1u) << w;
+        EXPECT_EQ(folder.compare(folder.size() - shown.size(), shown.size(), shown), 0) << label;
+    }
+}
+
+TEST(ImpulseFolder, TextsTooWideEndOrStartWithAnEllipsis)
+{
+    const std::string name = repeat('L', 59) + ".wav";
+    const int w = textWidth("LLLLLLLL...");
+    EXPECT_EQ(fitKeepingStart(name, w), "LLLLLLLL...");
+    EXPECT_EQ(fitKeepingEnd(name, textWidth("...L.wav")), "...L.wav");
+    EXPECT_EQ(fitKeepingStart("a.wav", textWidth("a.wav")), "a.wav");
+    EXPECT_EQ(fitKeepingEnd("a.wav", textWidth("a.wav")), "a.wav");
 }
 
 class FileLists : public EditorTest {
@@ -143,11 +161,13 @@ TEST_F(FileLists, LoadButtonChoosesAFileAndFillsTheList)
     EXPECT_EQ(current(0), "b.wav");
     EXPECT_TRUE(gui()->fileListOf(0)->getMouseEnabled());
     EXPECT_TRUE(gui()->nextButtonOf(0)->getMouseEnabled());
-    EXPECT_EQ(gui()->folderLabelOf(0)->getText(), shortenedFolderLabel(folder.path().c_str()));
+    EXPECT_EQ(gui()->folderLabelOf(0)->getText(), SDEditor::folderLabelFor(folder.path().c_str()));
     EXPECT_EQ(gui()->folderCopyOf(0), folder.path());
 
     loadThroughDialog(1, "c.wav");
     EXPECT_EQ(requests.back(), folder.path()) << "the next dialog starts in the slot's folder";
+    EXPECT_EQ(requestFiles.back(), "b.wav") << "on the file the slot plays";
+    EXPECT_EQ(requestFiles.front(), "<none>");
 
     // A chosen name too long for a program is a cancel: nothing stored or loaded.
     const std::string longName = repeat('q', 60) + ".wav";
@@ -401,7 +421,7 @@ TEST_F(FileLists, ChangesFromAnotherThreadShowAtTheNextIdle)
     EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume + 2)->getValue(), 0.5f);
     dispatch(effEditIdle);
     EXPECT_EQ(current(0), "a.wav");
-    EXPECT_EQ(gui()->folderLabelOf(0)->getText(), shortenedFolderLabel(folder.path().c_str()));
+    EXPECT_EQ(gui()->folderLabelOf(0)->getText(), SDEditor::folderLabelFor(folder.path().c_str()));
     EXPECT_FLOAT_EQ(gui()->controlForTag(kVolume + 2)->getValue(), 0.125f);
     EXPECT_STREQ(gui()->labelForIndex(kVolume + 2)->getText(), "0.125");
 }

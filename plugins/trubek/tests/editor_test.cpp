@@ -35,14 +35,14 @@ struct Placed {
 
 // The panel as laid out for the amplifier, at the parameters' defaults, in attaching order.
 const Placed kDefaultPanel[] = {
-    {81, 165, "channel.png", 3, 1.0},      {273, 161, "bright.png", 3, 1.0},
-    {228, 193, "boostswitch.png", 2, 0.0}, {259, 193, "boostswitch.png", 2, 0.0},
-    {523, 193, "boostswitch.png", 2, 0.0}, {124, 179, "knobs.png", 101, 0.5},
-    {172, 179, "knobs.png", 101, 0.5},     {315, 179, "knobs.png", 101, 0.5},
-    {363, 179, "knobs.png", 101, 0.5},     {411, 179, "knobs.png", 101, 0.5},
-    {459, 179, "knobs.png", 101, 0.5},     {552, 179, "knobs.png", 101, 0.5},
-    {600, 179, "knobs.png", 101, 0.5},     {685, 161, "bright.png", 3, 1.0},
-    {639, 169, "twowayswitch.png", 2, 0.0},
+    {71, 165, "channel.png", 3, 1.0},      {273, 161, "bright.png", 3, 1.0},
+    {226, 193, "boostswitch.png", 2, 0.0}, {251, 193, "boostswitch.png", 2, 0.0},
+    {541, 193, "boostswitch.png", 2, 0.0}, {114, 179, "knobs.png", 101, 0.5},
+    {162, 179, "knobs.png", 101, 0.5},     {333, 179, "knobs.png", 101, 0.5},
+    {381, 179, "knobs.png", 101, 0.5},     {429, 179, "knobs.png", 101, 0.5},
+    {477, 179, "knobs.png", 101, 0.5},     {570, 179, "knobs.png", 101, 0.5},
+    {618, 179, "knobs.png", 101, 0.5},     {729, 161, "bright.png", 3, 1.0},
+    {668, 169, "twowayswitch.png", 2, 0.0},
 };
 
 
@@ -106,8 +106,8 @@ TEST(TrubekEditor, KnobDragAndSwitchClickReachTheHostAndTheAmp)
     EXPECT_EQ(host.parameter(kDrive), 1.0f);
     EXPECT_NEAR(host.plug->drive, 0.9993, 1e-12);
     // Boost off -> on, then Channel 2 -> 0 (wrapping).
-    g.OnMouseDown(533, 210);
-    g.OnMouseUp(533, 210);
+    g.OnMouseDown(551, 210);
+    g.OnMouseUp(551, 210);
     EXPECT_EQ(host.plug->boost, 1);
     g.OnMouseDown(98, 200);
     g.OnMouseUp(98, 200);
@@ -133,7 +133,7 @@ TEST(TrubekEditor, OneOfTheSwitchesSharingAPictureRedrawsAlone)
     host.setParameter(kPlexi, 1.0f);
     host.dispatch(effEditIdle);
     ASSERT_EQ(g.LastDrawnAreas().size(), 1u);
-    EXPECT_EQ(g.LastDrawnAreas()[0], IRECT(259, 193, 280, 227));
+    EXPECT_EQ(g.LastDrawnAreas()[0], IRECT(251, 193, 272, 227));
     // Values survive a close and reopen; the host's changes meanwhile show.
     host.dispatch(effEditClose);
     host.setParameter(kOversampling, 0.0f);

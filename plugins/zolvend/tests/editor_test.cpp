@@ -71,7 +71,9 @@ TEST_F(ZolvendEditor, PicturesHaveTheirFixedSizes)
     struct Size {
         int id, width, height;
     };
-    for (const Size& s : {Size{128, 261, 377}, Size{1, 80, 8080}, Size{2, 46, 92}, Size{3, 80, 80}, Size{4, 80, 80}}) {
+    // 5 to 8: spares of the layouts of 1 to 4 that no control uses, carried all the same.
+    for (const Size& s : {Size{128, 261, 377}, Size{1, 80, 8080}, Size{2, 46, 92}, Size{3, 80, 80}, Size{4, 80, 80},
+                          Size{5, 80, 8080}, Size{6, 46, 92}, Size{7, 80, 80}, Size{8, 80, 80}}) {
         const auto image = loadResourceImage(s.id);
         ASSERT_TRUE(image) << s.id;
         EXPECT_EQ(image->width, s.width) << s.id;
