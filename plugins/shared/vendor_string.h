@@ -3,8 +3,10 @@
 
 #include "audioeffect.h"
 
+constexpr const char* kMiroxVendorName = "Mirox Plugins";
+
 inline bool copyVendorString(char* text)
 {
-    AudioEffect::vst_strncpy(text, "Mirox Plugins", kVstMaxVendorStrLen);
+    AudioEffect::vst_strncpy(text, kMiroxVendorName, kVstMaxVendorStrLen);
     return true;
 }

@@ -1,0 +1,84 @@
+// What the host sees alike of every plug-in whose programs are an array of fixed-layout
+// records: the program names, the chunks (the records themselves, see program_bank.h) and the
+// identity strings. Each plug-in says how a program is recalled (setProgram), which differs
+// from one to the next, and fills the records.
+#pragma once
+
+#include <cstring>
+
+#include "audioeffect.h"
+#include "program_bank.h"
+
+struct EffectIdentity {
+    const char* effectName; // the product string too
+    const char* vendorName;
+    VstInt32 vendorVersion;
+};
+
+// Whether a new program name zeroes what a longer, older one left behind its terminator. The
+// bytes are part of the chunk, so a plug-in keeps the choice its stored banks were made with.
+enum class NameTail { Kept, Zeroed };
+
+// Record begins with `char name[N]`.
+template <class Record, int Count, NameTail Tail = NameTail::Kept>
+class ProgramBankEffect : public AudioEffectX {
+public:
+    ProgramBankEffect(audioMasterCallback audioMaster, VstInt32 numParams, const EffectIdentity& identity)
+        : AudioEffectX(audioMaster, Count, numParams), identity(identity)
+    {
+    }
+
+    void setProgramName(char* name) override
+    {
+        if (Tail == NameTail::Zeroed)
+            std::memset(programs[curProgram].name, 0, sizeof(programs[curProgram].name));
+        program_bank::storeName(programs[curProgram].name, name);
+    }
+    void getProgramName(char* name) override { program_bank::readName(programs[curProgram].name, name); }
+    bool getProgramNameIndexed(VstInt32, VstInt32 index, char* text) override
+    {
+        return program_bank::readIndexedName(programs, index, text);
+    }
+
+    // Hands out a pointer into the live program array: nothing is copied.
+    VstInt32 getChunk(void** data, bool isPreset) override
+    {
+        return program_bank::getChunk(programs, curProgram, data, isPreset);
+    }
+    // A preset over the current program or a bank over all of them, then the current program
+    // recalled; a chunk of any other size changes nothing and answers 0.
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override
+    {
+        ChangeGuard guard(changeLock());
+        if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
+            return 0;
+        setProgram(curProgram);
+        return 1;
+    }
+
+    bool getEffectName(char* name) override
+    {
+        vst_strncpy(name, identity.effectName, kVstMaxEffectNameLen);
+        return true;
+    }
+    bool getVendorString(char* text) override
+    {
+        vst_strncpy(text, identity.vendorName, kVstMaxVendorStrLen);
+        return true;
+    }
+    bool getProductString(char* text) override
+    {
+        vst_strncpy(text, identity.effectName, kVstMaxProductStrLen);
+        return true;
+    }
+    VstInt32 getVendorVersion() override { return identity.vendorVersion; }
+
+    // Read-only view for tests, tools and the editor.
+    const Record& program(int index) const { return programs[index]; }
+
+protected:
+    Record programs[Count] = {};
+
+private:
+    const EffectIdentity identity;
+};
