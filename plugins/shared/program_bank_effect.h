@@ -7,13 +7,8 @@
 #include <cstring>
 
 #include "audioeffect.h"
+#include "effect_identity.h"
 #include "program_bank.h"
-
-struct EffectIdentity {
-    const char* effectName; // the product string too
-    const char* vendorName;
-    VstInt32 vendorVersion;
-};
 
 // Whether a new program name zeroes what a longer, older one left behind its terminator. The
 // bytes are part of the chunk, so a plug-in keeps the choice its stored banks were made with.

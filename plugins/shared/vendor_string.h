@@ -2,8 +2,7 @@
 #pragma once
 
 #include "audioeffect.h"
-
-constexpr const char* kMiroxVendorName = "Mirox Plugins";
+#include "effect_identity.h"
 
 inline bool copyVendorString(char* text)
 {

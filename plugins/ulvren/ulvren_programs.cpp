@@ -1,7 +1,6 @@
-// Programs and chunks. The chunk is the raw program record or the raw bank of ten, so the
-// program array itself is the chunk memory.
+// Programs: what a fresh one holds and the order a program is recalled in. Names and
+// chunks are the shared program glue (program_bank_effect.h), over the program array.
 #include "ulvren.h"
-#include "program_bank.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -48,29 +47,6 @@ void Ulvren::setProgram(VstInt32 index)
     // The values are read one by one because each write may change the record.
     for (VstInt32 applied : {kParamChannel, kParamMix, kParamStereo, kParamHighQuality, kParamBoost})
         setParameter(applied, programs[index].values[applied]);
-}
-
-VstInt32 Ulvren::getChunk(void** data, bool isPreset)
-{
-    return program_bank::getChunk(programs, curProgram, data, isPreset);
-}
-
-VstInt32 Ulvren::setChunk(void* data, VstInt32 byteSize, bool isPreset)
-{
-    ChangeGuard guard(changeLock());
-    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
-        return 0;
-    setProgram(curProgram);
-    return 1;
-}
-
-void Ulvren::setProgramName(char* name) { program_bank::storeName(programs[curProgram].name, name); }
-
-void Ulvren::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
-
-bool Ulvren::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
-{
-    return program_bank::readIndexedName(programs, index, text);
 }
 
 } // namespace ulvren
