@@ -2,14 +2,12 @@
 // chunks are the shared program glue (program_bank_effect.h), over the program array.
 #include "pelvo.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace head {
 
 namespace {
 
-constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 constexpr double kDefaultMemoryField = 0.5;
 
@@ -17,9 +15,7 @@ constexpr double kDefaultMemoryField = 0.5;
 
 void writeDefaultProgram(HeadProgramRecord& record)
 {
-    // Zero first, so no stored chunk carries bytes that nothing wrote.
-    std::memset(&record, 0, sizeof(record));
-    std::strcpy(record.name, kDefaultProgramName);
+    program_bank::startFreshRecord(record);
     for (RecordSlot slot : {kSlotInput, kSlotDrive1, kSlotDrive2, kSlotLow, kSlotMid, kSlotHigh, kSlotContour,
                             kSlotVolume, kSlotPowerAmp})
         record.values[slot] = kDefaultKnob;
@@ -41,12 +37,8 @@ void Pelvo::initPrograms()
         writeDefaultProgram(record);
 }
 
-void Pelvo::setProgram(VstInt32 index)
+void Pelvo::recallProgram(VstInt32 index)
 {
-    if (index < 0 || index >= kProgramCount)
-        return;
-    ChangeGuard guard(changeLock());
-    curProgram = index;
     const HeadProgramRecord& record = programs[index];
     for (int i = 0; i < kPlainMemorySize; ++i) {
         memories[static_cast<int>(Voicing::Clean)].field[i] = record.cleanMemory[i];

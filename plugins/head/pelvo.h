@@ -35,8 +35,6 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
     Voicing activeVoicing() const;
@@ -46,6 +44,7 @@ public:
 
 private:
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void recallMemory(Voicing v);
     // Stores x in the record slot and the live value of a parameter.
     void storeValue(RecordSlot slot, float x);

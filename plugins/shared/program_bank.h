@@ -12,6 +12,16 @@
 
 namespace program_bank {
 
+constexpr const char* kFreshProgramName = "Init";
+
+// The start of a fresh program: zeroed first, so no stored chunk carries bytes that nothing
+// wrote, and named "Init".
+template <class Record> void startFreshRecord(Record& record)
+{
+    std::memset(&record, 0, sizeof(record));
+    std::strcpy(record.name, kFreshProgramName);
+}
+
 // Stores at most N - 1 characters, so the terminator stays inside the record's field.
 template <size_t N> void storeName(char (&field)[N], const char* name)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #include "audioeffect.h"
 #include "effect_identity.h"
@@ -17,10 +18,23 @@ enum class NameTail { Kept, Zeroed };
 // Record begins with `char name[N]`.
 template <class Record, int Count, NameTail Tail = NameTail::Kept>
 class ProgramBankEffect : public AudioEffectX {
+    static_assert(std::is_trivially_copyable_v<Record>, "a chunk is the records' raw bytes");
+
 public:
     ProgramBankEffect(audioMasterCallback audioMaster, VstInt32 numParams, const EffectIdentity& identity)
         : AudioEffectX(audioMaster, Count, numParams), identity(identity)
     {
+    }
+
+    // Makes a program current and recalls it, under the change lock; an index outside the bank
+    // changes nothing.
+    void setProgram(VstInt32 index) final
+    {
+        if (index < 0 || index >= Count)
+            return;
+        ChangeGuard guard(changeLock());
+        curProgram = index;
+        recallProgram(index);
     }
 
     void setProgramName(char* name) override
@@ -72,6 +86,9 @@ public:
     const Record& program(int index) const { return programs[index]; }
 
 protected:
+    // Applies programs[index], now current, in the order this plug-in needs.
+    virtual void recallProgram(VstInt32 index) = 0;
+
     Record programs[Count] = {};
 
 private:

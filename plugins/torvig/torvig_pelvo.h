@@ -30,8 +30,6 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-
     // Read-only views for tests, tools and benchmarks.
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
@@ -52,6 +50,7 @@ private:
     struct Engine;
 
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void recallChannel();
     void updateEditor(VstInt32 index, float value);
     // The values the chain reads, taken once per oversampled pair.

@@ -3,23 +3,19 @@
 #include "torvig_pelvo.h"
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
 namespace torvig {
 
 namespace {
 
-constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 
 } // namespace
 
 void writeDefaultProgram(TorvigProgramRecord& record)
 {
-    // Zero first, so no stored chunk carries bytes that nothing wrote.
-    std::memset(&record, 0, sizeof(record));
-    std::strcpy(record.name, kDefaultProgramName);
+    program_bank::startFreshRecord(record);
     for (RecordSlot slot :
          {kSlotInput, kSlotDrive, kSlotLow, kSlotMid, kSlotHigh, kSlotContour, kSlotVolume, kSlotPresence})
         record.values[slot] = kDefaultKnob;
@@ -35,12 +31,8 @@ void Pelvo::initPrograms()
         writeDefaultProgram(record);
 }
 
-void Pelvo::setProgram(VstInt32 index)
+void Pelvo::recallProgram(VstInt32 index)
 {
-    if (index < 0 || index >= kProgramCount)
-        return;
-    ChangeGuard guard(changeLock());
-    curProgram = index;
     // Select the loaded channel before the replay: the Input and Drive writes that come
     // before Channel then store into the loaded channel's memory, never into the other one.
     // No recall and no editor update here; the Channel write below does both. A value that

@@ -31,8 +31,6 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
     double getDriveGain() const { return loadRelaxed(driveGainValue); }
@@ -43,6 +41,7 @@ public:
 
 private:
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void recallMemory(Channel c);
     // Stores x in the record slot and the live value of a parameter.
     void storeValue(VstInt32 index, float x);

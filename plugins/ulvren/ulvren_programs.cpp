@@ -2,14 +2,12 @@
 // chunks are the shared program glue (program_bank_effect.h), over the program array.
 #include "ulvren.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace ulvren {
 
 namespace {
 
-constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 constexpr double kDefaultMemoryField = 0.5;
 
@@ -17,9 +15,7 @@ constexpr double kDefaultMemoryField = 0.5;
 
 void writeDefaultProgram(UlvrenProgramRecord& record)
 {
-    // Zero first, so no stored chunk carries bytes that nothing wrote.
-    std::memset(&record, 0, sizeof(record));
-    std::strcpy(record.name, kDefaultProgramName);
+    program_bank::startFreshRecord(record);
     for (VstInt32 index :
          {kParamInput, kParamDrive, kParamMix, kParamLow, kParamMid, kParamHigh, kParamContour, kParamVolume})
         record.values[index] = kDefaultKnob;
@@ -34,12 +30,8 @@ void Ulvren::initPrograms()
         writeDefaultProgram(record);
 }
 
-void Ulvren::setProgram(VstInt32 index)
+void Ulvren::recallProgram(VstInt32 index)
 {
-    if (index < 0 || index >= kProgramCount)
-        return;
-    ChangeGuard guard(changeLock());
-    curProgram = index;
     for (int c = 0; c < 2; ++c)
         memories[c] = programs[index].memory[c];
     // Only these five values are applied as they stand: the knobs come from the memory that

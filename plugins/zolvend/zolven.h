@@ -31,8 +31,6 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-
     // 0, 1 or 2 for 2x, 4x, 8x: the open editor's menu entry, else from the value.
     int getOversamplingIndex(float value);
 
@@ -57,6 +55,7 @@ public:
 
 private:
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void storeValue(VstInt32 index, float x);
     // The shared frame's view of this plug-in for one block.
     struct Engine;

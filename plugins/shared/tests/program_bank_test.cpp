@@ -33,13 +33,15 @@ public:
         for (int i = 0; i < kToyPrograms; ++i)
             this->programs[i] = toyRecord(("Program " + std::to_string(i)).c_str(), static_cast<float>(i));
     }
-    void setProgram(VstInt32 index) override
-    {
-        this->curProgram = index;
-        recalled.push_back(index);
-    }
     void processReplacing(float**, float**, VstInt32) override {}
     std::vector<VstInt32> recalled;
+
+private:
+    void recallProgram(VstInt32 index) override
+    {
+        EXPECT_EQ(this->getProgram(), index) << "recalled as the current program";
+        recalled.push_back(index);
+    }
 };
 
 struct ProgramBankFixture : ::testing::Test {
@@ -120,6 +122,11 @@ TEST_F(ProgramBankFixture, ChunksOfAnyOtherSizeOrNoDataAreRefusedAndChangeNothin
     EXPECT_EQ(fx.setChunk(nullptr, bank, false), 0);
     EXPECT_EQ(bankBytes(), before);
     EXPECT_EQ(fx.recalled.size(), recalls) << "a refused chunk recalls nothing";
+
+    fx.setProgram(-1);
+    fx.setProgram(kToyPrograms);
+    EXPECT_EQ(fx.getProgram(), 5);
+    EXPECT_EQ(fx.recalled.size(), recalls) << "nor does a program that does not exist";
 }
 
 TEST_F(ProgramBankFixture, NamesStayInsideTheirFieldAndOnlyAZeroingEffectClearsAnOldTail)
