@@ -1,7 +1,7 @@
 // What the host sees alike of every plug-in whose programs are an array of fixed-layout
 // records: the program names, the chunks (the records themselves, see program_bank.h) and the
-// identity strings. Each plug-in says how a program is recalled (setProgram), which differs
-// from one to the next, and fills the records.
+// identity strings. Each plug-in fills the records and says in what order a program is
+// recalled (recallProgram), which differs from one to the next.
 #pragma once
 
 #include <cstring>
@@ -39,7 +39,7 @@ public:
 
     void setProgramName(char* name) override
     {
-        if (Tail == NameTail::Zeroed)
+        if constexpr (Tail == NameTail::Zeroed)
             std::memset(programs[curProgram].name, 0, sizeof(programs[curProgram].name));
         program_bank::storeName(programs[curProgram].name, name);
     }
