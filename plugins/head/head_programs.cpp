@@ -1,16 +1,13 @@
-// Programs and chunks. The chunk is the raw program record or the raw bank of ten, so the
-// program array itself is the chunk memory.
+// Programs: what a fresh one holds and the order a program is recalled in. Names and
+// chunks are the shared program glue (program_bank_effect.h), over the program array.
 #include "pelvo.h"
-#include "program_bank.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace head {
 
 namespace {
 
-constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 constexpr double kDefaultMemoryField = 0.5;
 
@@ -18,9 +15,7 @@ constexpr double kDefaultMemoryField = 0.5;
 
 void writeDefaultProgram(HeadProgramRecord& record)
 {
-    // Zero first, so no stored chunk carries bytes that nothing wrote.
-    std::memset(&record, 0, sizeof(record));
-    std::strcpy(record.name, kDefaultProgramName);
+    program_bank::startFreshRecord(record);
     for (RecordSlot slot : {kSlotInput, kSlotDrive1, kSlotDrive2, kSlotLow, kSlotMid, kSlotHigh, kSlotContour,
                             kSlotVolume, kSlotPowerAmp})
         record.values[slot] = kDefaultKnob;
@@ -42,12 +37,8 @@ void Pelvo::initPrograms()
         writeDefaultProgram(record);
 }
 
-void Pelvo::setProgram(VstInt32 index)
+void Pelvo::recallProgram(VstInt32 index)
 {
-    if (index < 0 || index >= kProgramCount)
-        return;
-    ChangeGuard guard(changeLock());
-    curProgram = index;
     const HeadProgramRecord& record = programs[index];
     for (int i = 0; i < kPlainMemorySize; ++i) {
         memories[static_cast<int>(Voicing::Clean)].field[i] = record.cleanMemory[i];
@@ -63,29 +54,6 @@ void Pelvo::setProgram(VstInt32 index)
     setParameter(kParamCleanCrunch, programs[index].values[kSlotCleanCrunch]);
     setParameter(kParamStereo, programs[index].values[kSlotStereo]);
     setParameter(kParamHighQuality, programs[index].values[kSlotHighQuality]);
-}
-
-VstInt32 Pelvo::getChunk(void** data, bool isPreset)
-{
-    return program_bank::getChunk(programs, curProgram, data, isPreset);
-}
-
-VstInt32 Pelvo::setChunk(void* data, VstInt32 byteSize, bool isPreset)
-{
-    ChangeGuard guard(changeLock());
-    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
-        return 0;
-    setProgram(curProgram);
-    return 1;
-}
-
-void Pelvo::setProgramName(char* name) { program_bank::storeName(programs[curProgram].name, name); }
-
-void Pelvo::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
-
-bool Pelvo::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
-{
-    return program_bank::readIndexedName(programs, index, text);
 }
 
 } // namespace head

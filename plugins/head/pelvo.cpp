@@ -4,7 +4,6 @@
 #include "head_amp_pair.h"
 #include "oversampling_choice.h"
 #include "sd_editor.h"
-#include "vendor_string.h"
 
 #include <cmath>
 #include <new>
@@ -17,7 +16,7 @@ constexpr double kOutputGain = 3.0;
 
 } // namespace
 
-Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+Pelvo::Pelvo(audioMasterCallback audioMaster) : ProgramBankEffect(audioMaster, kNumParams, kIdentity)
 {
     // Live values, flags, programs and every DSP record start zeroed (member initialisers).
     for (HeadSideState& s : sides)
@@ -138,22 +137,6 @@ template <bool InLanes> void Pelvo::render(float** inputs, float** outputs, VstI
     amp::processBlock<InLanes ? amp::StereoPath::Lanes : amp::StereoPath::Scalar>(engine, sides, inputs, outputs,
                                                                                 sampleFrames);
 }
-
-bool Pelvo::getEffectName(char* name)
-{
-    vst_strncpy(name, kEffectName, kVstMaxEffectNameLen);
-    return true;
-}
-
-bool Pelvo::getVendorString(char* text) { return copyVendorString(text); }
-
-bool Pelvo::getProductString(char* text)
-{
-    vst_strncpy(text, kEffectName, kVstMaxProductStrLen);
-    return true;
-}
-
-VstInt32 Pelvo::getVendorVersion() { return kVendorVersion; }
 
 } // namespace head
 

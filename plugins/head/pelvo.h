@@ -2,7 +2,7 @@
 // memories, run at 2, 4 or 8 times the host rate.
 #pragma once
 
-#include "audioeffect.h"
+#include "program_bank_effect.h"
 #include "head_amp_model.h"
 #include "head_identity.h"
 #include "head_parameters.h"
@@ -16,7 +16,7 @@ struct VoicingMemory {
     double field[kOverdriveMemorySize];
 };
 
-class Pelvo : public AudioEffectX {
+class Pelvo : public ProgramBankEffect<HeadProgramRecord, kProgramCount> {
 public:
     explicit Pelvo(audioMasterCallback audioMaster);
 
@@ -35,29 +35,16 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
-    // Hands out a pointer into the live program array: nothing is copied.
-    VstInt32 getChunk(void** data, bool isPreset) override;
-    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
-
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override;
-
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
     Voicing activeVoicing() const;
     // Read-only views for tests and the editor.
-    const HeadProgramRecord& program(int index) const { return programs[index]; }
     const VoicingMemory& workingMemory(Voicing v) const { return memories[static_cast<int>(v)]; }
     const HeadSideState& side(int s) const { return sides[s]; }
 
 private:
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void recallMemory(Voicing v);
     // Stores x in the record slot and the live value of a parameter.
     void storeValue(RecordSlot slot, float x);
@@ -74,7 +61,6 @@ private:
     AmpSwitches currentSwitches() const;
     template <bool InLanes> void render(float** inputs, float** outputs, VstInt32 sampleFrames);
 
-    HeadProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.
     Relaxed<float> liveValues[kSlotCount];
     VoicingMemory memories[3] = {};

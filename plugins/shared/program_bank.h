@@ -2,21 +2,7 @@
 // is the raw record (a preset) or the raw array (the bank) with no header, so the program
 // array itself is the chunk memory.
 //
-// How a plug-in uses it, with `Record programs[kPrograms]` beginning with `char name[24]`:
-//
-//   void setProgramName(char* n) override { program_bank::storeName(programs[curProgram].name, n); }
-//   void getProgramName(char* n) override { program_bank::readName(programs[curProgram].name, n); }
-//   bool getProgramNameIndexed(VstInt32, VstInt32 i, char* t) override
-//       { return program_bank::readIndexedName(programs, i, t); }
-//   VstInt32 getChunk(void** d, bool p) override { return program_bank::getChunk(programs, curProgram, d, p); }
-//   VstInt32 setChunk(void* d, VstInt32 n, bool p) override
-//   {
-//       ChangeGuard guard(changeLock());
-//       if (!program_bank::copyChunk(programs, curProgram, d, n, p))
-//           return 0;
-//       setProgram(curProgram);
-//       return 1;
-//   }
+// ProgramBankEffect (program_bank_effect.h) is how the plug-ins use it.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +11,16 @@
 #include "audioeffect.h"
 
 namespace program_bank {
+
+constexpr const char* kFreshProgramName = "Init";
+
+// The start of a fresh program: zeroed first, so no stored chunk carries bytes that nothing
+// wrote, and named "Init".
+template <class Record> void startFreshRecord(Record& record)
+{
+    std::memset(&record, 0, sizeof(record));
+    std::strcpy(record.name, kFreshProgramName);
+}
 
 // Stores at most N - 1 characters, so the terminator stays inside the record's field.
 template <size_t N> void storeName(char (&field)[N], const char* name)
@@ -62,8 +58,8 @@ VstInt32 getChunk(Record (&records)[Count], VstInt32 current, void** data, bool 
 }
 
 // Takes a chunk back: exactly one record (over the current program) for a preset, exactly the
-// whole array for a bank. Any other size, or no data, changes nothing and answers false; the
-// caller then re-applies the current program. memmove, because a host may hand back the very
+// whole array for a bank. Any other size, or no data, changes nothing and answers false; after
+// a true answer the caller re-applies the current program. memmove, because a host may hand back the very
 // pointer getChunk gave it.
 template <class Record, size_t Count>
 bool copyChunk(Record (&records)[Count], VstInt32 current, const void* data, VstInt32 byteSize, bool isPreset)

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "audioeffect.h"
+#include "effect_identity.h"
 
 inline bool copyVendorString(char* text)
 {
-    AudioEffect::vst_strncpy(text, "Mirox Plugins", kVstMaxVendorStrLen);
+    AudioEffect::vst_strncpy(text, kMiroxVendorName, kVstMaxVendorStrLen);
     return true;
 }

@@ -3,7 +3,6 @@
 #include "amp_frame.h"
 #include "torvig_chain_pair.h"
 #include "sd_editor.h"
-#include "vendor_string.h"
 
 #include <cmath>
 
@@ -24,7 +23,7 @@ constexpr double kSmoothedStart = 0.5;
 
 } // namespace
 
-Pelvo::Pelvo(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+Pelvo::Pelvo(audioMasterCallback audioMaster) : ProgramBankEffect(audioMaster, kNumParams, kIdentity)
 {
     // Live values, flags, programs and every DSP record start zeroed (member initialisers).
     for (TorvigSideState& s : sides)
@@ -149,21 +148,5 @@ void Pelvo::processReplacingSidesInTurn(float** inputs, float** outputs, VstInt3
     Engine engine{{}, *this};
     amp::processBlock<amp::StereoPath::Scalar>(engine, sides, inputs, outputs, sampleFrames);
 }
-
-bool Pelvo::getEffectName(char* name)
-{
-    vst_strncpy(name, kEffectName, kVstMaxEffectNameLen);
-    return true;
-}
-
-bool Pelvo::getVendorString(char* text) { return copyVendorString(text); }
-
-bool Pelvo::getProductString(char* text)
-{
-    vst_strncpy(text, kEffectName, kVstMaxProductStrLen);
-    return true;
-}
-
-VstInt32 Pelvo::getVendorVersion() { return kVendorVersion; }
 
 } // namespace torvig

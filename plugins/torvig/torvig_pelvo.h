@@ -2,7 +2,7 @@
 // ten knob and switch settings, run at 2, 4 or 8 times the host rate.
 #pragma once
 
-#include "audioeffect.h"
+#include "program_bank_effect.h"
 #include "torvig_chain.h"
 #include "torvig_identity.h"
 #include "torvig_parameters.h"
@@ -11,7 +11,7 @@
 
 namespace torvig {
 
-class Pelvo : public AudioEffectX {
+class Pelvo : public ProgramBankEffect<TorvigProgramRecord, kProgramCount> {
 public:
     explicit Pelvo(audioMasterCallback audioMaster);
 
@@ -30,19 +30,6 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
-    // Hands out a pointer into the live program array: nothing is copied.
-    VstInt32 getChunk(void** data, bool isPreset) override;
-    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
-
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override;
-
     // Read-only views for tests, tools and benchmarks.
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
@@ -52,7 +39,6 @@ public:
     double smoothedDrive() const { return driveValue; }
     double driveTargetValue() const { return loadRelaxed(driveTarget); }
     double contourGainValue() const { return loadRelaxed(contourGain); }
-    const TorvigProgramRecord& program(int index) const { return programs[index]; }
     const TorvigSideState& side(int s) const { return sides[s]; }
 
 protected:
@@ -64,12 +50,12 @@ private:
     struct Engine;
 
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void recallChannel();
     void updateEditor(VstInt32 index, float value);
     // The values the chain reads, taken once per oversampled pair.
     ChainValues chainValues() const;
 
-    TorvigProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.
     float liveValues[kParamCount] = {};
     int stereo = 0;

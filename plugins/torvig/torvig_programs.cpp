@@ -1,27 +1,21 @@
-// Programs. The chunk is the raw program record or the raw bank of ten, so the program
-// array itself is the chunk memory.
+// Programs: what a fresh one holds and the order a program is recalled in. Names and
+// chunks are the shared program glue (program_bank_effect.h), over the program array.
 #include "torvig_pelvo.h"
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
-
-#include "program_bank.h"
 
 namespace torvig {
 
 namespace {
 
-constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 
 } // namespace
 
 void writeDefaultProgram(TorvigProgramRecord& record)
 {
-    // Zero first, so no stored chunk carries bytes that nothing wrote.
-    std::memset(&record, 0, sizeof(record));
-    std::strcpy(record.name, kDefaultProgramName);
+    program_bank::startFreshRecord(record);
     for (RecordSlot slot :
          {kSlotInput, kSlotDrive, kSlotLow, kSlotMid, kSlotHigh, kSlotContour, kSlotVolume, kSlotPresence})
         record.values[slot] = kDefaultKnob;
@@ -37,12 +31,8 @@ void Pelvo::initPrograms()
         writeDefaultProgram(record);
 }
 
-void Pelvo::setProgram(VstInt32 index)
+void Pelvo::recallProgram(VstInt32 index)
 {
-    if (index < 0 || index >= kProgramCount)
-        return;
-    ChangeGuard guard(changeLock());
-    curProgram = index;
     // Select the loaded channel before the replay: the Input and Drive writes that come
     // before Channel then store into the loaded channel's memory, never into the other one.
     // No recall and no editor update here; the Channel write below does both. A value that
@@ -55,29 +45,6 @@ void Pelvo::setProgram(VstInt32 index)
     for (const ProgramStep& step : kProgramReplay)
         setParameter(step.index, programs[index].values[step.slot]);
     setSampleRate(sampleRate);
-}
-
-VstInt32 Pelvo::getChunk(void** data, bool isPreset)
-{
-    return program_bank::getChunk(programs, curProgram, data, isPreset);
-}
-
-VstInt32 Pelvo::setChunk(void* data, VstInt32 byteSize, bool isPreset)
-{
-    ChangeGuard guard(changeLock());
-    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
-        return 0;
-    setProgram(curProgram);
-    return 1;
-}
-
-void Pelvo::setProgramName(char* name) { program_bank::storeName(programs[curProgram].name, name); }
-
-void Pelvo::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
-
-bool Pelvo::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
-{
-    return program_bank::readIndexedName(programs, index, text);
 }
 
 } // namespace torvig

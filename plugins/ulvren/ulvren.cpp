@@ -4,7 +4,6 @@
 #include "preamp_pair.h"
 #include "oversampling_choice.h"
 #include "sd_editor.h"
-#include "vendor_string.h"
 
 #include <cmath>
 
@@ -17,7 +16,7 @@ constexpr double kStage1Gain = 2.0;
 
 } // namespace
 
-Ulvren::Ulvren(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+Ulvren::Ulvren(audioMasterCallback audioMaster) : ProgramBankEffect(audioMaster, kNumParams, kIdentity)
 {
     // Live values, flags, programs and every DSP record start zeroed (member initialisers).
     for (UlvrenSideState& s : sides)
@@ -120,21 +119,5 @@ template <bool InLanes> void Ulvren::render(float** inputs, float** outputs, Vst
     amp::processBlock<InLanes ? amp::StereoPath::Lanes : amp::StereoPath::Scalar>(engine, sides, inputs, outputs,
                                                                                 sampleFrames);
 }
-
-bool Ulvren::getEffectName(char* name)
-{
-    vst_strncpy(name, kEffectName, kVstMaxEffectNameLen);
-    return true;
-}
-
-bool Ulvren::getVendorString(char* text) { return copyVendorString(text); }
-
-bool Ulvren::getProductString(char* text)
-{
-    vst_strncpy(text, kEffectName, kVstMaxProductStrLen);
-    return true;
-}
-
-VstInt32 Ulvren::getVendorVersion() { return kVendorVersion; }
 
 } // namespace ulvren

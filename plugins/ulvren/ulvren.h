@@ -3,7 +3,7 @@
 // memory, run at 2, 4 or 8 times the host rate.
 #pragma once
 
-#include "audioeffect.h"
+#include "program_bank_effect.h"
 #include "preamp_chain.h"
 #include "ulvren_identity.h"
 #include "ulvren_parameters.h"
@@ -12,7 +12,7 @@
 
 namespace ulvren {
 
-class Ulvren : public AudioEffectX {
+class Ulvren : public ProgramBankEffect<UlvrenProgramRecord, kProgramCount> {
 public:
     explicit Ulvren(audioMasterCallback audioMaster);
 
@@ -31,30 +31,17 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
-    // Hands out a pointer into the live program array: nothing is copied.
-    VstInt32 getChunk(void** data, bool isPreset) override;
-    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
-
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override;
-
     int getOversamplingFactor() const { return oversamplingFactor; }
     double getOversampledRate() const { return oversampledRate; }
     double getDriveGain() const { return loadRelaxed(driveGainValue); }
     Channel activeChannel() const { return loadRelaxed(channel) == 1 ? kSerialChannel : kParallelChannel; }
     // Read-only views for tests and the editor.
-    const UlvrenProgramRecord& program(int index) const { return programs[index]; }
     const UlvrenChannelMemory& workingMemory(Channel c) const { return memories[c]; }
     const UlvrenSideState& side(Side s) const { return sides[s]; }
 
 private:
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void recallMemory(Channel c);
     // Stores x in the record slot and the live value of a parameter.
     void storeValue(VstInt32 index, float x);
@@ -68,7 +55,6 @@ private:
     struct Engine;
     template <bool InLanes> void render(float** inputs, float** outputs, VstInt32 sampleFrames);
 
-    UlvrenProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.
     float liveValues[kParamCount] = {};
     UlvrenChannelMemory memories[2] = {};

@@ -1,16 +1,13 @@
-// Programs and chunks. The chunk is the raw program record or the raw bank of ten, so the
-// program array itself is the chunk memory.
+// Programs: what a fresh one holds and the order a program is recalled in. Names and
+// chunks are the shared program glue (program_bank_effect.h), over the program array.
 #include "ulvren.h"
-#include "program_bank.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace ulvren {
 
 namespace {
 
-constexpr const char* kDefaultProgramName = "Init";
 constexpr float kDefaultKnob = 0.5f;
 constexpr double kDefaultMemoryField = 0.5;
 
@@ -18,9 +15,7 @@ constexpr double kDefaultMemoryField = 0.5;
 
 void writeDefaultProgram(UlvrenProgramRecord& record)
 {
-    // Zero first, so no stored chunk carries bytes that nothing wrote.
-    std::memset(&record, 0, sizeof(record));
-    std::strcpy(record.name, kDefaultProgramName);
+    program_bank::startFreshRecord(record);
     for (VstInt32 index :
          {kParamInput, kParamDrive, kParamMix, kParamLow, kParamMid, kParamHigh, kParamContour, kParamVolume})
         record.values[index] = kDefaultKnob;
@@ -35,12 +30,8 @@ void Ulvren::initPrograms()
         writeDefaultProgram(record);
 }
 
-void Ulvren::setProgram(VstInt32 index)
+void Ulvren::recallProgram(VstInt32 index)
 {
-    if (index < 0 || index >= kProgramCount)
-        return;
-    ChangeGuard guard(changeLock());
-    curProgram = index;
     for (int c = 0; c < 2; ++c)
         memories[c] = programs[index].memory[c];
     // Only these five values are applied as they stand: the knobs come from the memory that
@@ -48,29 +39,6 @@ void Ulvren::setProgram(VstInt32 index)
     // The values are read one by one because each write may change the record.
     for (VstInt32 applied : {kParamChannel, kParamMix, kParamStereo, kParamHighQuality, kParamBoost})
         setParameter(applied, programs[index].values[applied]);
-}
-
-VstInt32 Ulvren::getChunk(void** data, bool isPreset)
-{
-    return program_bank::getChunk(programs, curProgram, data, isPreset);
-}
-
-VstInt32 Ulvren::setChunk(void* data, VstInt32 byteSize, bool isPreset)
-{
-    ChangeGuard guard(changeLock());
-    if (!program_bank::copyChunk(programs, curProgram, data, byteSize, isPreset))
-        return 0;
-    setProgram(curProgram);
-    return 1;
-}
-
-void Ulvren::setProgramName(char* name) { program_bank::storeName(programs[curProgram].name, name); }
-
-void Ulvren::getProgramName(char* name) { program_bank::readName(programs[curProgram].name, name); }
-
-bool Ulvren::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
-{
-    return program_bank::readIndexedName(programs, index, text);
 }
 
 } // namespace ulvren

@@ -20,7 +20,7 @@ constexpr double kSmoothKeep = 0.999;
 
 } // namespace
 
-Zolven::Zolven(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+Zolven::Zolven(audioMasterCallback audioMaster) : ProgramBankEffect(audioMaster, kNumParams, kIdentity)
 {
     // Live values, flags, programs and every DSP record start zeroed (member initialisers).
     for (ZolvendSideState& s : sides)
@@ -146,25 +146,5 @@ double Zolven::toneTargetValue() const { return loadRelaxed(toneTarget); }
 double Zolven::volumeTargetValue() const { return loadRelaxed(volumeTarget); }
 bool Zolven::isPowerOn() const { return loadRelaxed(powerOn) != 0; }
 bool Zolven::isStereoOn() const { return loadRelaxed(stereoOn) != 0; }
-
-bool Zolven::getEffectName(char* name)
-{
-    vst_strncpy(name, kEffectName, kVstMaxEffectNameLen);
-    return true;
-}
-
-bool Zolven::getVendorString(char* text)
-{
-    vst_strncpy(text, kVendorName, kVstMaxVendorStrLen);
-    return true;
-}
-
-bool Zolven::getProductString(char* text)
-{
-    vst_strncpy(text, kEffectName, kVstMaxProductStrLen);
-    return true;
-}
-
-VstInt32 Zolven::getVendorVersion() { return kVendorVersion; }
 
 } // namespace zolvend

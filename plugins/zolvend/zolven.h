@@ -3,7 +3,7 @@
 // bypasses everything and a stereo switch that gives the right input its own side.
 #pragma once
 
-#include "audioeffect.h"
+#include "program_bank_effect.h"
 #include "zolvend_identity.h"
 #include "zolvend_parameters.h"
 #include "zolvend_program_record.h"
@@ -11,7 +11,7 @@
 
 namespace zolvend {
 
-class Zolven : public AudioEffectX {
+class Zolven : public ProgramBankEffect<ZolvendProgramRecord, kProgramCount, NameTail::Zeroed> {
 public:
     explicit Zolven(audioMasterCallback audioMaster);
 
@@ -31,19 +31,6 @@ public:
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
 
-    void setProgram(VstInt32 index) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
-    // Hands out a pointer into the live program array: nothing is copied.
-    VstInt32 getChunk(void** data, bool isPreset) override;
-    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
-
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override;
-
     // 0, 1 or 2 for 2x, 4x, 8x: the open editor's menu entry, else from the value.
     int getOversamplingIndex(float value);
 
@@ -51,7 +38,6 @@ public:
     int runningFactor() const { return oversamplingFactor; }
     int requestedOversamplingFactor() const;
     bool redesignPending() const;
-    const ZolvendProgramRecord& program(int index) const { return programs[index]; }
     const ZolvendSideState& side(int s) const { return sides[s]; }
     const OperatingPoints& operatingPoints(int s) const { return operatingPoint[s]; }
     double gainTargetValue() const;
@@ -69,11 +55,11 @@ public:
 
 private:
     void initPrograms();
+    void recallProgram(VstInt32 index) override;
     void storeValue(VstInt32 index, float x);
     // The shared frame's view of this plug-in for one block.
     struct Engine;
 
-    ZolvendProgramRecord programs[kProgramCount] = {};
     // Written by setParameter on any thread, read by the audio block: relaxed atomics.
     float liveValues[kParamCount] = {};
 

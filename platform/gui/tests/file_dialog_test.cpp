@@ -1,6 +1,7 @@
 // The open-file dialog's behaviour without a window: listing, keys, typed paths, limits,
 // scrolling and what it does with awkward names. The X11 side is in file_dialog_x11_test.cpp.
 #include "file_dialog_model.h"
+#include "file_dialog_view.h"
 #include "file_dialog_tree.h"
 #include "file_selector.h"
 #include "native_window.h"
@@ -318,6 +319,71 @@ TEST_F(FileDialogFixture, ManyFilesScrollWithTheHighlightAndTheWheel)
 
     m.setVisibleRows(600); // a window taller than the list
     EXPECT_EQ(m.firstVisible(), 0);
+}
+
+// One step down from the bottom row of the view scrolls the view with it, for a single Down
+// and a whole PageDown, at the top of the list and after the wheel has moved the view, and
+// on views so short that a page is one row.
+TEST_F(FileDialogFixture, OneStepDownFromTheViewsBottomRowKeepsTheHighlightInView)
+{
+    for (int i = 0; i < 60; ++i)
+        tree.file("many/ir" + std::to_string(100 + i) + ".wav");
+    for (const int shown : {1, 2, 20})
+        for (const int wheel : {0, 7})
+            for (const DialogKey key : {DialogKey::Down, DialogKey::PageDown}) {
+                FileDialogModel m(request(tree.path("many/")));
+                m.setVisibleRows(shown);
+                m.scroll(wheel);
+                const int bottom = m.firstVisible() + shown - 1;
+                m.select(bottom);
+                ASSERT_EQ(m.selection(), bottom);
+                m.key(key);
+                SCOPED_TRACE("rows " + std::to_string(shown) + ", wheel " + std::to_string(wheel) +
+                             (key == DialogKey::Down ? ", Down" : ", PageDown"));
+                EXPECT_GT(m.selection(), bottom);
+                EXPECT_GE(m.selection(), m.firstVisible());
+                EXPECT_LT(m.selection(), m.firstVisible() + m.visibleRows());
+            }
+}
+
+// The same as the window sees it: the model learns its page from the layout, and after a
+// step down from the bottom row the highlight is drawn whole inside the list, where a click
+// finds that very row. Window sizes whose list height is no whole number of rows included.
+TEST_F(FileDialogFixture, TheHighlightSteppedDownFromTheBottomRowIsDrawnWholeInsideTheList)
+{
+    for (int i = 0; i < 60; ++i)
+        tree.file("many/ir" + std::to_string(100 + i) + ".wav");
+    constexpr uint32_t kHighlightPixel = 0xFF3C5AA0; // the highlight colour as the canvas stores it
+    for (const auto& size : {std::pair{kFileDialogWidth, kFileDialogHeight},
+                             std::pair{kFileDialogMinWidth, kFileDialogMinHeight}, std::pair{400, 333}})
+        for (const DialogKey key : {DialogKey::Down, DialogKey::PageDown}) {
+            SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second) +
+                         (key == DialogKey::Down ? ", Down" : ", PageDown"));
+            FileDialogModel m(request(tree.path("many/")));
+            Canvas canvas(size.first, size.second);
+            const FileDialogLayout layout = layoutFileDialog(canvas.width(), canvas.height());
+            m.setVisibleRows(layout.visibleRows());
+            m.select(m.firstVisible() + m.visibleRows() - 1);
+            m.key(key);
+            drawFileDialog(m, layoutFileDialog(canvas.width(), canvas.height()), canvas);
+
+            // The highlight's band down the row's first column, inside the list's frame.
+            const int x = layout.list.left + 1;
+            int top = -1, bottom = -1;
+            for (int y = 0; y < canvas.height(); ++y)
+                if (canvas.pixels().at(x, y) == kHighlightPixel) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y + 1;
+                }
+            ASSERT_GE(top, 0) << "no highlighted row drawn";
+            EXPECT_EQ(bottom - top, layout.rowHeight);
+            EXPECT_GT(top, layout.list.top);
+            EXPECT_LT(bottom, layout.list.bottom);
+            const FileDialogHit hit = hitFileDialog(m, layout, CPoint(x + 4, (top + bottom) / 2));
+            EXPECT_EQ(hit.kind, FileDialogHit::Row);
+            EXPECT_EQ(hit.row, m.selection());
+        }
 }
 
 TEST_F(FileDialogFixture, NamesThatAreNoUtf8AreListedAndChosenByTheirOwnBytes)
