@@ -30,6 +30,21 @@ void AmpChannel::Prepare(double oversampledRate, const AmpChannel* solved)
     BuildStage(stage4, kStage4, solved ? &solved->stage4 : nullptr, oversampledRate);
     transfer.Set();
     SetSampleRate(oversampledRate);
+    StartAtOperatingPoint();
+}
+
+// On silence each stage's coupling passes nothing once charged, so the stage after it sees
+// the tiny offset the chain adds; the two 10 Hz high-passes start charged to what the third
+// stage's table and the power stage give for that.
+void AmpChannel::StartAtOperatingPoint()
+{
+    stage1.StartAtOperatingPoint();
+    stage2.StartAtOperatingPoint();
+    stage4.StartAtOperatingPoint();
+    double rest = 1e-20 + 1e-20;
+    LookupTransferCurve(rest);
+    hpA.Rest(rest + 1e-20);
+    hpB.Rest(PowerStage(1e-20) + 1e-20);
 }
 
 void AmpChannel::DesignDrive()

@@ -76,7 +76,8 @@ struct AmpChannel {
     double s = 0.0;
 
     // Builds the triode tables, or takes them from a channel already prepared (both sides
-    // hold the same stages), then tunes everything for the oversampled rate.
+    // hold the same stages), then tunes everything for the oversampled rate and starts every
+    // stage and high-pass at its operating point.
     void Prepare(double oversampledRate, const AmpChannel* solved = nullptr);
     void SetSampleRate(double oversampledRate);
     void UpdateParams();
@@ -127,6 +128,7 @@ struct AmpChannel {
     }
 
 private:
+    void StartAtOperatingPoint();
     void DesignDrive();
     void DesignTone();
 };

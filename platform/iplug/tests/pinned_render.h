@@ -3,7 +3,7 @@
 // sound pinned by such hashes holds across rewrites of the code that must not change it.
 #pragma once
 
-#include "in_process_host.h"
+#include "plug_player.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,42 +11,16 @@
 
 namespace iplug_testing {
 
-struct ParamWrite {
-    int index;
-    float value;
-};
-
 // Both outputs of every frame (left, then right) as written.
 template <class Plug>
-std::vector<float> renderWithParams(float rate, const std::vector<ParamWrite>& writes, int frames,
-                                    int blockFrames = 256)
+std::vector<float> renderWithParams(float rate, const std::vector<ParamWrite>& writes, int frames)
 {
-    InProcessHostOf<Plug> host;
-    host.dispatch(effOpen);
-    host.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-    host.dispatch(effSetBlockSize, 0, blockFrames);
-    for (const ParamWrite& w : writes)
-        host.setParameter(w.index, w.value);
-    host.dispatch(effMainsChanged, 0, 1);
-    std::vector<float> in[2], out[2], all;
-    for (int c = 0; c < 2; ++c) {
-        in[c].resize(static_cast<size_t>(blockFrames));
-        out[c].resize(static_cast<size_t>(blockFrames));
-    }
-    float* ins[2] = {in[0].data(), in[1].data()};
-    float* outs[2] = {out[0].data(), out[1].data()};
-    for (int done = 0; done < frames; done += blockFrames) {
-        for (int i = 0; i < blockFrames; ++i) {
-            const double n = done + i;
-            in[0][static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(0.031 * n) + 0.1 * std::sin(0.19 * n));
-            in[1][static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(0.027 * n) * std::sin(0.0011 * n));
-        }
-        host.process(ins, outs, blockFrames);
-        for (int i = 0; i < blockFrames; ++i)
-            for (int c = 0; c < 2; ++c)
-                all.push_back(out[c][static_cast<size_t>(i)]);
-    }
-    return all;
+    PlugPlayer<Plug> player(rate, writes);
+    return player.play(frames, [](long n, int c) {
+        const double t = static_cast<double>(n);
+        return static_cast<float>(c == 0 ? 0.4 * std::sin(0.031 * t) + 0.1 * std::sin(0.19 * t)
+                                         : 0.3 * std::sin(0.027 * t) * std::sin(0.0011 * t));
+    });
 }
 
 inline uint64_t fnv1a(const std::vector<float>& samples)

@@ -45,17 +45,17 @@ constexpr int kPinnedFrames = 4096;
 TEST(Z70PinnedSound, InRangeSettingsRenderAsPinned)
 {
     const uint64_t pinned[] = {
-        0xc4e4129a350d8ca5ull, 0xf42c112067fc24bdull, 0x7d1d55e4af756f7dull, 0xb4fc97fad300ed59ull,
-        0x40264431a17c5b45ull, 0x90f1ca3879ab35f2ull, 0x69c1006bbefe6132ull, 0x5e7ecb51e6435089ull,
-        0x6f6ed1b967d6ecedull, 0x930ca267c5458d89ull, 0x92efce61858c2991ull, 0x59432cee175f7c8dull,
-        0x9831b008218d9031ull, 0x53abaf52e4f28e8bull, 0x90c0cf8f8cbce0d8ull, 0x3b0566ee8465e21aull,
-        0xe7e308a4f37a9451ull, 0x8d6d08b595b163efull, 0x0c3d15371aa023b7ull, 0xfa704322d7a95fc1ull,
-        0x69c482dc1e5d26d9ull, 0xae0f298730ce9cddull, 0x760df071e4835afbull, 0x56341f542c89708aull,
-        0x446939af833d12b5ull, 0x7bfc5d0c49e3bfa9ull, 0x7bbe48627bf524ddull, 0x7dd9eca520a62e17ull,
-        0xcc47bfe71477b267ull, 0x30db3c014f2bac5bull, 0xcd56699fdc750fadull, 0xc5e5369712206a3cull,
-        0x49df03db209456e4ull, 0x5728e36d7d9996beull, 0x10948ebd3e466827ull, 0x209fa45ab9fa73c4ull,
-        0x9b61533a5f854f21ull, 0xd33a6a3b5315e82full, 0x3d826213c697784aull, 0x2d533d79db4db613ull,
-        0x6b88845ae547c83dull, 0x4c45a92b1d04f7d0ull, 0xe31ec2146d8a3e3cull, 0xdb3a75f2d65dd764ull,
+        0x83e0ce1e473156d5ull, 0xd3b37bf8bb362d4dull, 0xd9709d0209de5425ull, 0x478ebfcbf4f50c75ull,
+        0x1b9793ef6cd25f8full, 0x5c10e241733229afull, 0x37b52e96b7516760ull, 0x1881c1fa246027baull,
+        0x0955638319640e05ull, 0x341752009d2034fdull, 0x2eabda30df76926dull, 0xbad3070a2c8d6e71ull,
+        0xdaa8d9b258f512efull, 0xcdf608f4cad828afull, 0x7bb87937e2472747ull, 0xd528c78b3ab2dbe5ull,
+        0xe475da5df981c7c3ull, 0xce3d9556eef8c978ull, 0xa7a4cd927fda6fcaull, 0x6d9d7025ff767439ull,
+        0xd9de11d3d94f3736ull, 0x31c422f24b031a88ull, 0x4a9ade87b7095ee3ull, 0x49458756c5466857ull,
+        0xedea166fff6ec9f0ull, 0x007cf30cb222c5f2ull, 0x23643a911b714b56ull, 0x95c2233dbea900efull,
+        0x7e398a23cd530335ull, 0x29f5a0a14d87bc10ull, 0x2305ad3805dcb334ull, 0x47f36fcd85674e9aull,
+        0xd140bfebef2f4eccull, 0x7c7f22b4ca82e5c7ull, 0xd03f460ba10de892ull, 0x85d2df967d4d5b6bull,
+        0xc74fd350580480dbull, 0xc678cf6c20697808ull, 0xbfdfafc66280fc7aull, 0xe2b84b33adfc1481ull,
+        0x6b88845ae547c83dull, 0x97d4c379580c6179ull, 0xfe909fcf9fc4a418ull, 0xd56738abc965acf6ull,
     };
     const std::vector<PinnedCase> cases = pinnedCases();
     ASSERT_EQ(cases.size(), sizeof pinned / sizeof pinned[0]);
