@@ -75,21 +75,25 @@ template <class Plug> void probeEveryParameter(float rate, const std::vector<Par
     }
 }
 
-// B: one sample of `spike` in the tone: a second later the level is a fresh instance's
-// (within 1 dB).
-template <class Plug> void comesBackFromASample(float rate, const std::vector<ParamWrite>& settings, float spike)
+// B: `frames` samples of `spike` (alternating in sign) in the tone: a second after the last the
+// level is a fresh instance's (within 1 dB).
+template <class Plug>
+void comesBackFromASample(float rate, const std::vector<ParamWrite>& settings, float spike, long frames = 1)
 {
     const long second = static_cast<long>(rate);
     const long at = second / 2;
     auto tone = [rate](long n, int) { return steadyTone(n, rate); };
-    auto spiked = [rate, at, spike](long n, int) { return n == at ? spike : steadyTone(n, rate); };
+    auto spiked = [rate, at, spike, frames](long n, int) {
+        return n >= at && n < at + frames ? ((n - at) % 2 ? -spike : spike) : steadyTone(n, rate);
+    };
     PlugPlayer<Plug> fresh(rate, settings);
     PlugPlayer<Plug> hit(rate, settings);
-    const long end = at + second + second / 5;
+    const long end = at + frames + second + second / 5;
     const std::vector<float> reference = fresh.play(end, tone);
     const std::vector<float> out = hit.play(end, spiked);
     EXPECT_TRUE(std::isfinite(peakOf(out))) << spike;
-    EXPECT_NEAR(levelDb(rmsOf(out, at + second, end), rmsOf(reference, at + second, end)), 0.0, 1.0) << spike;
+    EXPECT_NEAR(levelDb(rmsOf(out, at + frames + second, end), rmsOf(reference, at + frames + second, end)), 0.0, 1.0)
+        << spike << " for " << frames << " frames";
 }
 
 // C: at this host rate, silence in is silence out after the first second (below -100 dBFS),

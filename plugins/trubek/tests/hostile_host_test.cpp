@@ -32,6 +32,13 @@ TEST(TrubekHostile, OneAbsurdSampleLeavesNoTrace)
             iplug_testing::comesBackFromASample<Trubek>(44100.0f, s, spike);
 }
 
+TEST(TrubekHostile, ATenthOfASecondOfAbsurdInputLeavesNoTrace)
+{
+    for (const std::vector<ParamWrite>& settings : {std::vector<ParamWrite>{}, kHot})
+        for (float spike : {100.0f, 1e30f})
+            iplug_testing::comesBackFromASample<Trubek>(44100.0f, settings, spike, 4410);
+}
+
 TEST(TrubekHostile, OddHostRatesSettleAndPlay)
 {
     for (float rate : {4000.0f, 5513.0f, 8000.0f, 11025.0f, 12000.0f, 16000.0f, 22050.0f, 24000.0f, 25000.0f,

@@ -29,6 +29,15 @@ TEST(Z70Hostile, OneAbsurdSampleLeavesNoTrace)
             iplug_testing::comesBackFromASample<IPlugEffect>(44100.0f, settings, spike);
 }
 
+// A tenth of a second at the layer's limit of +40 dBFS charges the input capacitor by volts,
+// which its 22 s time constant would hold for most of a minute: the side starts again.
+TEST(Z70Hostile, ATenthOfASecondOfAbsurdInputLeavesNoTrace)
+{
+    for (const std::vector<ParamWrite>& settings : {std::vector<ParamWrite>{}, kHot})
+        for (float spike : {100.0f, 1e30f})
+            iplug_testing::comesBackFromASample<IPlugEffect>(44100.0f, settings, spike, 4410);
+}
+
 TEST(Z70Hostile, OddHostRatesSettleAndPlay)
 {
     for (float rate : {4000.0f, 5513.0f, 8000.0f, 11025.0f, 16000.0f, 22050.0f, 24000.0f, 32000.0f, 88200.0f,
