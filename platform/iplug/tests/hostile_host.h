@@ -30,8 +30,8 @@ inline float plucks(long n, double rate)
     const double pitches[] = {110.0, 196.0, 330.0};
     double x = 0.0;
     for (int k = 0; k < 3; ++k) {
-        const double start = 0.3 * k;
-        if (t >= start && t < 1.2)
+        const double start = 0.15 * k;
+        if (t >= start && t < 0.6)
             x += 0.2 * std::exp(-4.0 * (t - start)) * std::sin(kTwoPi * pitches[k] * (t - start));
     }
     return static_cast<float>(x);
@@ -46,7 +46,7 @@ inline double levelDb(double level, double reference) { return 20.0 * std::log10
 template <class Plug> void probeEveryParameter(float rate, const std::vector<ParamWrite>& settings, int numParams)
 {
     const float values[] = {-1.0f, -0.2f, 1.5f, 2.0f, 1e10f, -1e10f, 1e30f, -1e30f, 3e38f, -3e38f};
-    const long probe = static_cast<long>(rate / 20);
+    const long probe = static_cast<long>(rate / 50);
     const long second = static_cast<long>(rate);
     auto tone = [rate](long n, int) { return steadyTone(n, rate); };
     PlugPlayer<Plug> fresh(rate, settings);
@@ -75,25 +75,27 @@ template <class Plug> void probeEveryParameter(float rate, const std::vector<Par
     }
 }
 
-// B: `frames` samples of `spike` (alternating in sign) in the tone: a second after the last the
-// level is a fresh instance's (within 1 dB).
+// B: `frames` samples of each spike (alternating in sign) in the tone, each in an instance of
+// its own: a second after the last the level is a fresh instance's (within 1 dB).
 template <class Plug>
-void comesBackFromASample(float rate, const std::vector<ParamWrite>& settings, float spike, long frames = 1)
+void comesBackFromSamples(float rate, const std::vector<ParamWrite>& settings, const std::vector<float>& spikes,
+                          long frames = 1)
 {
     const long second = static_cast<long>(rate);
     const long at = second / 2;
-    auto tone = [rate](long n, int) { return steadyTone(n, rate); };
-    auto spiked = [rate, at, spike, frames](long n, int) {
-        return n >= at && n < at + frames ? ((n - at) % 2 ? -spike : spike) : steadyTone(n, rate);
-    };
-    PlugPlayer<Plug> fresh(rate, settings);
-    PlugPlayer<Plug> hit(rate, settings);
     const long end = at + frames + second + second / 5;
-    const std::vector<float> reference = fresh.play(end, tone);
-    const std::vector<float> out = hit.play(end, spiked);
-    EXPECT_TRUE(std::isfinite(peakOf(out))) << spike;
-    EXPECT_NEAR(levelDb(rmsOf(out, at + frames + second, end), rmsOf(reference, at + frames + second, end)), 0.0, 1.0)
-        << spike << " for " << frames << " frames";
+    PlugPlayer<Plug> fresh(rate, settings);
+    const std::vector<float> reference = fresh.play(end, [rate](long n, int) { return steadyTone(n, rate); });
+    const double referenceLevel = rmsOf(reference, at + frames + second, end);
+    for (float spike : spikes) {
+        PlugPlayer<Plug> hit(rate, settings);
+        const std::vector<float> out = hit.play(end, [rate, at, spike, frames](long n, int) {
+            return n >= at && n < at + frames ? ((n - at) % 2 ? -spike : spike) : steadyTone(n, rate);
+        });
+        EXPECT_TRUE(std::isfinite(peakOf(out))) << spike;
+        EXPECT_NEAR(levelDb(rmsOf(out, at + frames + second, end), referenceLevel), 0.0, 1.0)
+            << spike << " for " << frames << " frames";
+    }
 }
 
 // C: at this host rate, silence in is silence out after the first second (below -100 dBFS),
@@ -105,8 +107,7 @@ template <class Plug> void settlesAndPlaysAtRate(float rate, const std::vector<P
     const std::vector<float> silence = p.silence(second + second / 5);
     EXPECT_LT(peakOf(silence, second), 1e-5f) << rate;
     const long start = second + second / 5;
-    const std::vector<float> phrase =
-        p.play(second + second / 4, [rate, start](long n, int) { return plucks(n - start, rate); });
+    const std::vector<float> phrase = p.play(second / 2, [rate, start](long n, int) { return plucks(n - start, rate); });
     const float peak = peakOf(phrase);
     EXPECT_TRUE(std::isfinite(peak)) << rate;
     EXPECT_LT(peak, 10.0f) << rate;

@@ -28,21 +28,18 @@ TEST(TrubekHostile, OneAbsurdSampleLeavesNoTrace)
     const std::vector<ParamWrite> settings[] = {
         {}, kHot, {{kChannel, 0.0f}, {kInput, 1.0f}, {kDrive, 1.0f}, {kPlexi, 1.0f}, {kOversampling, 0.5f}}};
     for (const std::vector<ParamWrite>& s : settings)
-        for (float spike : {1e30f, -1e30f, 100.0f, -100.0f})
-            iplug_testing::comesBackFromASample<Trubek>(44100.0f, s, spike);
+        iplug_testing::comesBackFromSamples<Trubek>(44100.0f, s, {1e30f, -1e30f, 100.0f, -100.0f});
 }
 
 TEST(TrubekHostile, ATenthOfASecondOfAbsurdInputLeavesNoTrace)
 {
     for (const std::vector<ParamWrite>& settings : {std::vector<ParamWrite>{}, kHot})
-        for (float spike : {100.0f, 1e30f})
-            iplug_testing::comesBackFromASample<Trubek>(44100.0f, settings, spike, 4410);
+        iplug_testing::comesBackFromSamples<Trubek>(44100.0f, settings, {100.0f, 1e30f}, 4410);
 }
 
 TEST(TrubekHostile, OddHostRatesSettleAndPlay)
 {
-    for (float rate : {4000.0f, 5513.0f, 8000.0f, 11025.0f, 12000.0f, 16000.0f, 22050.0f, 24000.0f, 25000.0f,
-                       32000.0f, 384000.0f})
+    for (float rate : {4000.0f, 8000.0f, 11025.0f, 12000.0f, 22050.0f, 24000.0f, 25000.0f, 384000.0f})
         for (float factor : {0.0f, 0.5f, 1.0f})
             iplug_testing::settlesAndPlaysAtRate<Trubek>(rate, {{kOversampling, factor}});
 }

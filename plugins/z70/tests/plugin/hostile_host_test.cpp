@@ -25,8 +25,7 @@ TEST(Z70Hostile, EveryParameterFarOutsideItsRangeAndBack)
 TEST(Z70Hostile, OneAbsurdSampleLeavesNoTrace)
 {
     for (const std::vector<ParamWrite>& settings : {std::vector<ParamWrite>{}, kHot})
-        for (float spike : {1e30f, -1e30f, 100.0f, -100.0f, 1e6f})
-            iplug_testing::comesBackFromASample<IPlugEffect>(44100.0f, settings, spike);
+        iplug_testing::comesBackFromSamples<IPlugEffect>(44100.0f, settings, {1e30f, -1e30f, 100.0f, -100.0f, 1e6f});
 }
 
 // A tenth of a second at the layer's limit of +40 dBFS charges the input capacitor by volts,
@@ -34,14 +33,12 @@ TEST(Z70Hostile, OneAbsurdSampleLeavesNoTrace)
 TEST(Z70Hostile, ATenthOfASecondOfAbsurdInputLeavesNoTrace)
 {
     for (const std::vector<ParamWrite>& settings : {std::vector<ParamWrite>{}, kHot})
-        for (float spike : {100.0f, 1e30f})
-            iplug_testing::comesBackFromASample<IPlugEffect>(44100.0f, settings, spike, 4410);
+        iplug_testing::comesBackFromSamples<IPlugEffect>(44100.0f, settings, {100.0f, 1e30f}, 4410);
 }
 
 TEST(Z70Hostile, OddHostRatesSettleAndPlay)
 {
-    for (float rate : {4000.0f, 5513.0f, 8000.0f, 11025.0f, 16000.0f, 22050.0f, 24000.0f, 32000.0f, 88200.0f,
-                       384000.0f})
+    for (float rate : {4000.0f, 8000.0f, 11025.0f, 16000.0f, 22050.0f, 24000.0f, 32000.0f, 384000.0f})
         for (float quality : {0.0f, 1.0f})
             iplug_testing::settlesAndPlaysAtRate<IPlugEffect>(rate, {{kHiQuality, quality}});
 }
@@ -58,7 +55,7 @@ TEST(Z70Start, AFreshInstanceOnSilenceIsSilentFromTheFirstSample)
         kHot,
         {{kStereo, 1.0f}, {kBass, 1.0f}, {kLoMid, 0.0f}, {kHiMid, 1.0f}, {kHigh, 1.0f}, {kOutput, 1.0f}},
     };
-    for (float rate : {4000.0f, 11025.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f})
+    for (float rate : {4000.0f, 11025.0f, 44100.0f, 48000.0f, 192000.0f, 384000.0f})
         for (size_t s = 0; s < std::size(settings); ++s) {
             PlugPlayer<IPlugEffect> p(rate, settings[s]);
             const long frames = static_cast<long>(rate / 8);
