@@ -1,6 +1,5 @@
 #include "trubek_blocks.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace trubek {
@@ -14,8 +13,10 @@ constexpr int kOperatingPointSteps = 50;
 constexpr double kOperatingPointDamping = 0.1;
 constexpr double kShelfQ = 0.7;
 constexpr double kShiftBelowGain = 0.5;
-// The bilinear transform places a corner only below the Nyquist frequency (half the rate); at
-// or above it the shelf's poles leave the unit circle. A higher corner is taken from here.
+// The bilinear transform places a corner only below the Nyquist frequency (half the rate). From
+// there up to the rate the design's poles leave the unit circle (further up the tangent turns
+// positive again and the design, folded, is stable). Where they leave it, the corner is taken
+// from here instead.
 constexpr double kHighestCornerPerRate = 0.45;
 // The set-up cache value no pot position holds: the first step recomputes.
 constexpr double kPotCacheUnset = 10.0;
@@ -102,9 +103,10 @@ void TubeStage::Process(double& x, double rate)
     Vk = kc * (Ck * Vk * rate + Ig + Ip);
 }
 
-void SetupLowShelf(double f, double g, double rate, Biquad& shelf)
+namespace {
+
+void designLowShelf(double f, double g, double rate, Biquad& shelf)
 {
-    f = std::min(f, kHighestCornerPerRate * rate);
     const double K = std::tan(f * kTwoPi / rate * 0.5);
     const double KK = K * K;
     const double root = std::sqrt(2.0 * g);
@@ -115,6 +117,23 @@ void SetupLowShelf(double f, double g, double rate, Biquad& shelf)
     shelf.b1 = 2.0 * (g * KK - 1.0);
     shelf.b2 = g * KK - root * K + 1.0;
     shelf.x1 = shelf.x2 = shelf.y1 = shelf.y2 = 0.0;
+}
+
+// Both poles strictly inside the unit circle: |a2| < a0 and |a1| < a0 + a2. False for a
+// coefficient that is not a number.
+bool polesInside(const Biquad& shelf)
+{
+    const double a0 = 1.0 / shelf.a0Inverse;
+    return std::fabs(shelf.a2) < a0 && std::fabs(shelf.a1) < a0 + shelf.a2;
+}
+
+} // namespace
+
+void SetupLowShelf(double f, double g, double rate, Biquad& shelf)
+{
+    designLowShelf(f, g, rate, shelf);
+    if (!polesInside(shelf))
+        designLowShelf(kHighestCornerPerRate * rate, g, rate, shelf);
 }
 
 void SetupShiftedLowShelf(double f, double g, double rate, Biquad& shelf)

@@ -52,7 +52,8 @@ struct TubeStage {
 };
 
 // Second-order low shelf, Q 0.7: gain g at DC, 1 at half the rate. Clears the history. A corner
-// at or above the Nyquist frequency is placed just below it (0.45 x rate).
+// whose design would not be stable (from the Nyquist frequency up to the rate) is placed just
+// below the Nyquist frequency (0.45 x rate).
 void SetupLowShelf(double f, double g, double rate, Biquad& shelf);
 // The same with the corner moved up by g^(-1/4) when g <= 0.5.
 void SetupShiftedLowShelf(double f, double g, double rate, Biquad& shelf);

@@ -1,5 +1,7 @@
 #include "amp_channel.h"
 
+#include <initializer_list>
+
 //                                   B+      Rp       Rk      RL         Ck     Cc
 const StageComponents AmpChannel::kStage1 = {340.0, 220e3, 1.8e3, 952.5e3, 1e-6, 47e-6};
 const StageComponents AmpChannel::kStage2 = {340.0, 100e3, 1.8e3, 1.47e6, 1e-6, 22e-9};
@@ -30,6 +32,46 @@ void AmpChannel::Prepare(double oversampledRate, const AmpChannel* solved)
     BuildStage(stage4, kStage4, solved ? &solved->stage4 : nullptr, oversampledRate);
     transfer.Set();
     SetSampleRate(oversampledRate);
+    StartAtOperatingPoint();
+}
+
+// On silence each stage's coupling passes nothing once charged, so the stage after it sees
+// the tiny offset the chain adds; the two 10 Hz high-passes start charged to what the third
+// stage's table and the power stage give for that.
+void AmpChannel::StartAtOperatingPoint()
+{
+    stage1.StartAtOperatingPoint();
+    stage2.StartAtOperatingPoint();
+    stage4.StartAtOperatingPoint();
+    double rest = 1e-20 + 1e-20;
+    LookupTransferCurve(rest);
+    hpA.Rest(rest + 1e-20);
+    hpB.Rest(PowerStage(1e-20) + 1e-20);
+}
+
+bool AmpChannel::StateWithinRange() const
+{
+    // x - x is 0 for every finite x and NaN otherwise, so one sum tells whether all are finite.
+    double sum = 0.0;
+    for (double v : {s, stage1.Vk, stage2.Vk, stage4.Vk, stage1.coupling.y, stage2.coupling.y, stage4.coupling.y,
+                     hpA.y, hpB.y, driveNetwork.Vp, stage4Network.V1, threeBand.s1, fourBand.s1, highNetwork.VO})
+        sum += v - v;
+    return sum == 0.0 && std::fabs(inputNetwork.Vb - inputNetwork.Vg) <= kMostInputCharge;
+}
+
+void AmpChannel::Restart()
+{
+    inputNetwork = InputNetwork{};
+    driveNetwork = DriveNetwork{};
+    stage4Network = Stage4Network{};
+    threeBand = ThreeBandStack{};
+    fourBand = FourBandStack{};
+    highNetwork = HighNetwork{};
+    hpA = RcHighPass{};
+    hpB = RcHighPass{};
+    s = 0.0;
+    SetSampleRate(rate);
+    StartAtOperatingPoint();
 }
 
 void AmpChannel::DesignDrive()

@@ -59,6 +59,12 @@ struct AmpChannel {
     static constexpr double kOutputScale = 0.06;
     static constexpr double kSpeakerLoad = 16.0;  // Ω, the output network's loop gain
     static constexpr double kFeedbackShare = 0.95;
+    // V across the input capacitor. Full-scale input at the highest Input setting charges it by
+    // about 0.02 V, input held at +6 dBFS by 0.9 V; from 2 V the first stage still plays at its
+    // fresh level (within 1 dB) a second later. Beyond that only input far above full scale
+    // gets it (a tenth of a second at +40 dBFS charges it by 7 V and more), and the R2 C1 of 22 s
+    // would hold the stage cut off for most of a minute.
+    static constexpr double kMostInputCharge = 2.0;
 
     ChannelParam Input{0.5}, Output{0.5}, Drive{0.5}, Bass{0.5}, LoMid{0.5}, HiMid{0.5}, High{0.5};
     ChannelSwitch Tone{0}, Gain{0};
@@ -76,10 +82,15 @@ struct AmpChannel {
     double s = 0.0;
 
     // Builds the triode tables, or takes them from a channel already prepared (both sides
-    // hold the same stages), then tunes everything for the oversampled rate.
+    // hold the same stages), then tunes everything for the oversampled rate and starts every
+    // stage and high-pass at its operating point.
     void Prepare(double oversampledRate, const AmpChannel* solved = nullptr);
     void SetSampleRate(double oversampledRate);
     void UpdateParams();
+    // Whether every state a listener would wait on is finite and within its physical range.
+    bool StateWithinRange() const;
+    // Every state back where a fresh channel starts; the designs for the rate and settings stay.
+    void Restart();
 
     // The oversampler multiplies each sub-sample by this before the chain.
     double InputValue() const { return Input.value; }
@@ -127,6 +138,7 @@ struct AmpChannel {
     }
 
 private:
+    void StartAtOperatingPoint();
     void DesignDrive();
     void DesignTone();
 };

@@ -77,6 +77,15 @@ struct RcHighPass {
         k = 1.0 / (R * C + T);
     }
 
+    // As if this input had always been there: the output starts at zero and stays there while
+    // the input holds.
+    void Rest(double input)
+    {
+        x = input;
+        xPrev = input;
+        y = 0.0;
+    }
+
     double Process(double input)
     {
         xPrev = x;

@@ -159,6 +159,13 @@ void IPlugEffect::Reset()
 
 void IPlugEffect::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
+    // A side that absurd input has driven out of its physical range would stay silent for
+    // most of a minute: it starts again as a fresh one.
+    for (int side = 0; side < 2; ++side)
+        if (!channels[side].StateWithinRange()) {
+            channels[side].Restart();
+            oversamplers[side] = Oversampler{};
+        }
     for (int n = 0; n < nFrames; ++n) {
         // A non-finite sample would stay in the filter and triode states for good: it counts as silence.
         double left = inputs[0][n];

@@ -106,6 +106,22 @@ void TriodeModel::Prepare(double rate)
     kc = 1.0 / (2.0 * Rk * Ck + T);
 }
 
+void TriodeModel::StartAtOperatingPoint()
+{
+    // Vk - Rk Ip(-Vk) rises with Vk: negative at 0, positive where Vk is Rk times the current
+    // of a grid at the cathode.
+    auto residual = [this](double cathode) { return cathode - Rk * curve.Lookup(-cathode); };
+    Vg = 0.0;
+    Ig = 0.0;
+    iC = 0.0;
+    Vk = IllinoisFalsePosition(residual, 0.0, Rk * curve.Lookup(0.0), kQuiescentTolerance, kQuiescentIterations);
+    VkPrev = Vk;
+    Vgk = Vg - Vk;
+    Ip = curve.Lookup(Vgk);
+    Vp = Vp0 + (Ip0 - Ip) * Rload;
+    coupling.Rest(Vp + kTiny);
+}
+
 void TriodeModel::SetSampleRate(double rate)
 {
     fs = rate;

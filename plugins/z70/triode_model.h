@@ -73,6 +73,11 @@ struct TriodeModel {
     double SolvePlateVoltage(double gridToCathode) const;
     void Prepare(double rate);
     void SetSampleRate(double rate);
+    // What the stage settles to on silence: the grid at 0 V, the cathode where the table's
+    // current through Rk holds it (a little off the quiescent point the table was solved
+    // around), the plate there, and the coupling already charged to that plate voltage. The
+    // coupling's corner lies as low as 0.015 Hz, far too low for a warm-up to get there.
+    void StartAtOperatingPoint();
 
     double Step()
     {

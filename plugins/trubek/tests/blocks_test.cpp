@@ -120,6 +120,41 @@ TEST(Shelves, TheCornerSitsWhereTheAmpsOwnCircleConstantPutsIt)
     }
 }
 
+// Channel 2's treble shelf (16 kHz moved up by 0.22^(-1/4), to about 23.4 kHz) as the chain
+// designs it at oversampled rates: where the bilinear design of that corner is stable (below the
+// Nyquist frequency, or folded back from above the rate) it is that design; only where its poles
+// would leave the unit circle is the corner 0.45 x the rate.
+TEST(Shelves, TheTrebleShelfIsLimitedOnlyWhereItsDesignIsUnstable)
+{
+    const double g = 0.22;
+    const double corner = 16000.0 / std::pow(g, 0.25);
+    auto expectDesign = [g](const Biquad& s, double f, double rate) {
+        const double K = std::tan(f * 6.283185308 / rate * 0.5);
+        const double a0 = K / 0.7 + 1.0 + K * K;
+        const double expected[] = {(g * K * K + std::sqrt(2.0 * g) * K + 1.0) / a0, 2.0 * (g * K * K - 1.0) / a0,
+                                   (g * K * K - std::sqrt(2.0 * g) * K + 1.0) / a0, 2.0 * (K * K - 1.0) / a0,
+                                   (1.0 - K / 0.7 + K * K) / a0};
+        const double designed[] = {s.b0 * s.a0Inverse, s.b1 * s.a0Inverse, s.b2 * s.a0Inverse, s.a1 * s.a0Inverse,
+                                   s.a2 * s.a0Inverse};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(designed[i], expected[i], 1e-9 * (1.0 + std::fabs(expected[i]))) << rate << " term " << i;
+    };
+    const struct {
+        double hostRate;
+        int factor;
+        bool stable;
+    } cases[] = {{44100.0, 2, true},  {23400.0, 2, true},  {24000.0, 2, true},  {26000.0, 2, true},
+                 {11700.0, 4, true},  {13000.0, 4, true},  {8000.0, 2, true},   {4000.0, 4, true},
+                 {22050.0, 2, false}, {11025.0, 4, false}, {4000.0, 2, false},  {4000.0, 8, false},
+                 {16000.0, 2, false}};
+    for (const auto& c : cases) {
+        const double rate = c.factor * c.hostRate;
+        AmpChain chain;
+        chain.Init(rate);
+        expectDesign(chain.ch2TrebleShelf, c.stable ? corner : 0.45 * rate, rate);
+    }
+}
+
 TEST(Shelves, TheCornerMovesOnlyAtOrBelowHalfGain)
 {
     const struct {

@@ -1,4 +1,5 @@
 #include "amp_channel.h"
+#include "oversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -223,3 +224,50 @@ TEST(AmpChannel, MoreDriveAndHighGainAreLouderForAQuietInput)
 }
 
 } // namespace
+
+namespace {
+
+void SetHot(AmpChannel& c)
+{
+    c.Input.Set(1.0);
+    c.Drive.taper = true;
+    c.Drive.Set(1.0);
+    c.Gain.Set(1);
+    c.UpdateParams();
+}
+
+} // namespace
+
+// Full-scale input at the highest Input and Drive, held for seconds, keeps the channel within
+// its range (so normal playing never restarts it); a tenth of a second at +40 dBFS takes it out,
+// and a restart leaves it as a fresh channel with the same settings.
+TEST(AmpChannel, OnlyAbsurdInputLeavesTheRangeAndARestartIsAFreshStart)
+{
+    auto played = PreparedChannel();
+    SetHot(*played);
+    Oversampler over;
+    auto square = [](long n, double a) { return std::sin(2.0 * kPi * 220.0 * n / 44100.0) >= 0.0 ? a : -a; };
+    for (long n = 0; n < 3 * 44100; ++n) {
+        double x = square(n, 1.0);
+        over.Process(2, *played, x);
+        if (n % 256 == 0)
+            ASSERT_TRUE(played->StateWithinRange()) << n;
+    }
+    for (long n = 0; n < 4410; ++n) {
+        double x = square(n, 100.0);
+        over.Process(2, *played, x);
+    }
+    EXPECT_FALSE(played->StateWithinRange());
+    played->Restart();
+    EXPECT_TRUE(played->StateWithinRange());
+
+    auto fresh = PreparedChannel();
+    SetHot(*fresh);
+    Oversampler overPlayed, overFresh;
+    for (long n = 0; n < 4410; ++n) {
+        double a = 0.3 * std::sin(2.0 * kPi * 220.0 * n / 44100.0), b = a;
+        overPlayed.Process(2, *played, a);
+        overFresh.Process(2, *fresh, b);
+        ASSERT_NEAR(a, b, 1e-9) << n;
+    }
+}

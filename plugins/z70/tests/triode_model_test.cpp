@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -176,6 +177,33 @@ TEST(TriodeModel, StageInvertsAndSettlesToZeroAtRest)
     EXPECT_LT(run(0.2, 20), rest - 1.0);
     run(0.0, 200000);
     EXPECT_GT(run(-0.2, 20), rest + 1.0);
+}
+
+// Started at its operating point, a stage on silence stays where an empty start ends up after
+// the cathode has settled (the same steady state), and its coupling passes nothing from the
+// first step: every stage, including the first one, whose 0.015 Hz coupling no warm-up reaches.
+TEST(TriodeModel, StartedAtItsOperatingPointSilenceKeepsItThere)
+{
+    for (const StageComponents* c : {&AmpChannel::kStage1, &AmpChannel::kStage2, &AmpChannel::kStage4}) {
+        auto settledFromEmpty = SolvedStage(*c);
+        for (int i = 0; i < 100000; ++i) {
+            settledFromEmpty->Vg = 0.0;
+            settledFromEmpty->Ig = 0.0;
+            settledFromEmpty->Step();
+        }
+        auto stage = SolvedStage(*c);
+        stage->StartAtOperatingPoint();
+        EXPECT_NEAR(stage->Vk, settledFromEmpty->Vk, 1e-9) << c->Rp;
+        EXPECT_NEAR(stage->Vp, settledFromEmpty->Vp, 1e-6) << c->Rp;
+        double largest = 0.0;
+        for (int i = 0; i < 10000; ++i) {
+            stage->Vg = 0.0;
+            stage->Ig = 0.0;
+            largest = std::max(largest, std::fabs(stage->Step()));
+        }
+        EXPECT_LT(largest, 1e-9) << c->Rp;
+        EXPECT_NEAR(stage->Vk, settledFromEmpty->Vk, 1e-9) << c->Rp;
+    }
 }
 
 } // namespace
