@@ -69,6 +69,28 @@ struct SineRun {
     }
 };
 
+// A fresh plug-in at an odd host rate: its silence from the second second on (the first may
+// carry its settling), then up to `seconds` of `phrase`, both through `process`.
+struct RateLevels {
+    Level silence, phrase;
+};
+template <class Process>
+RateLevels levelsAtRate(Process process, double rate, const std::vector<float>& phrase, double seconds)
+{
+    SineRun run{rate, 0.0f};
+    run.run(process, 1.0, 0.0);
+    RateLevels levels;
+    levels.silence = run.run(process, 0.25, 0.25);
+    const long start = run.position;
+    const double length = std::min(seconds, static_cast<double>(phrase.size()) / rate);
+    levels.phrase = run.run(process, length, length, [&](long n, float) { return phrase[n - start]; });
+    return levels;
+}
+
+// Silence stays silence after the first second; what a played phrase gives stays within this.
+constexpr double kSilencePeak = 1e-4;
+constexpr double kPhrasePeak = 10.0;
+
 inline double decibels(double level, double reference) { return 20.0 * std::log10(level / reference); }
 
 // +40 dBFS: no knob value from -1 to 2 may take the output there.
