@@ -1,6 +1,7 @@
-// Whether a block's running state is still finite. An amplifier checks its side states once
-// per audio block and restarts a side whose state went infinite or NaN (dsp state never
-// recovers on its own from either). Only the histories are checked: coefficients follow
+// Whether a block's running state is still finite, or still within a bound. An amplifier
+// checks its side states once per audio block and restarts a side whose state went infinite
+// or NaN (dsp state never recovers on its own from either), or, where the amplifier gives a
+// bound, far outside its physical range. Only the histories are checked: coefficients follow
 // from settings and are recomputed when those change.
 #pragma once
 
@@ -35,35 +36,58 @@ inline bool allWithin(std::initializer_list<double> values, double bound)
     return within;
 }
 
+// The two checks a record's state can be put to, each on a list of its values.
+struct Finite {
+    bool operator()(std::initializer_list<double> values) const { return allFinite(values); }
+};
+struct Within {
+    double bound;
+    bool operator()(std::initializer_list<double> values) const { return allWithin(values, bound); }
+};
+
 } // namespace finite_state
 
-inline bool stateIsFinite(const Biquad& s) { return finite_state::allFinite({s.x1, s.x2, s.y1, s.y2}); }
+// Each shared record hands its running state (never its coefficients) to a check.
+template <class Check> bool stateHolds(const Biquad& s, Check check) { return check({s.x1, s.x2, s.y1, s.y2}); }
 
-inline bool stateIsFinite(const ToneStack& s) { return finite_state::allFinite({s.s0, s.s1, s.s2}); }
+template <class Check> bool stateHolds(const ToneStack& s, Check check) { return check({s.s0, s.s1, s.s2}); }
 
+template <class Check, typename Curve> bool stateHolds(const BasicTriodeStage<Curve>& s, Check check)
+{
+    return check({s.plateCurrent, s.gridCurrent, s.gridVoltage, s.cathodeVoltage, s.plateVoltage, s.output});
+}
+
+template <class Check, int N> bool stateHolds(const HalfBandResampler<N>& r, Check check)
+{
+    bool holds = true;
+    for (int i = 0; i < 2 * N; ++i)
+        holds &= check({r.inputHistory[i], r.outputHistory[i]});
+    return holds;
+}
+
+template <class Check> bool stateHolds(const OversamplingStages& s, Check check)
+{
+    return stateHolds(s.stage1Up, check) && stateHolds(s.stage1Down, check) && stateHolds(s.stage2Up, check) &&
+           stateHolds(s.stage2Down, check) && stateHolds(s.stage3Up, check) && stateHolds(s.stage3Down, check);
+}
+
+inline bool stateIsFinite(const Biquad& s) { return stateHolds(s, finite_state::Finite{}); }
+inline bool stateIsFinite(const ToneStack& s) { return stateHolds(s, finite_state::Finite{}); }
 template <typename Curve> bool stateIsFinite(const BasicTriodeStage<Curve>& s)
 {
-    return finite_state::allFinite(
-        {s.plateCurrent, s.gridCurrent, s.gridVoltage, s.cathodeVoltage, s.plateVoltage, s.output});
+    return stateHolds(s, finite_state::Finite{});
 }
-
-template <int N> bool stateIsFinite(const HalfBandResampler<N>& r)
-{
-    double sum = 0.0;
-    for (int i = 0; i < 2 * N; ++i)
-        sum += (static_cast<double>(r.inputHistory[i]) - r.inputHistory[i]) +
-               (static_cast<double>(r.outputHistory[i]) - r.outputHistory[i]);
-    return sum == 0.0;
-}
-
-inline bool stateIsFinite(const OversamplingStages& s)
-{
-    return stateIsFinite(s.stage1Up) && stateIsFinite(s.stage1Down) && stateIsFinite(s.stage2Up) &&
-           stateIsFinite(s.stage2Down) && stateIsFinite(s.stage3Up) && stateIsFinite(s.stage3Down);
-}
+template <int N> bool stateIsFinite(const HalfBandResampler<N>& r) { return stateHolds(r, finite_state::Finite{}); }
+inline bool stateIsFinite(const OversamplingStages& s) { return stateHolds(s, finite_state::Finite{}); }
 
 // Every record given is still finite.
 template <class... Records> bool allStatesFinite(const Records&... records)
 {
     return (stateIsFinite(records) && ...);
+}
+
+// Every value of every record given lies within ±bound (so is finite too).
+template <class... Records> bool allStatesWithin(double bound, const Records&... records)
+{
+    return (stateHolds(records, finite_state::Within{bound}) && ...);
 }

@@ -29,6 +29,13 @@ constexpr LowpassDesign kVoicingLowpass = {4800.0, 0.85};
 constexpr ShelfDesign kOverdriveBrightPeak = {4500.0, 0.7, 1.6};
 constexpr LowpassDesign kDcBlocker = {2.0, 0.7};
 
+// No state value of a side (volts, amperes, or a filter's history in the units of its
+// signal) comes anywhere near this in use: with every knob anywhere from 0 to 1, Input
+// among them, and the input held at its +40 dBFS limit, the largest is about 2100 (the tone
+// stack's, behind a stage's full plate swing). A value beyond it was pushed there by an
+// absurd setting; the coupling capacitors' 56 ms would take seconds to drain it.
+constexpr double kStateBound = 1.0e6;
+
 // The first Clean and Crunch stages have a 5 nF cathode capacitor, a bypass that acts only
 // above about 14.5 kHz; the others have 1 uF (about 88 Hz with 1800 ohms).
 const TriodeRow kFirstCleanCrunchRow = {68000.0, 2200.0, 5e-9,     360.0,  100000.0, 252.9,
@@ -85,7 +92,7 @@ void HeadSideState::designFilters(double rate)
 
 bool HeadSideState::stateIsFinite() const
 {
-    return allStatesFinite(cleanBrightShelf, crunchBrightShelf, cleanShelf, crunchShelf, overdriveInputShelf,
+    return allStatesWithin(kStateBound, cleanBrightShelf, crunchBrightShelf, cleanShelf, crunchShelf, overdriveInputShelf,
                            overdriveLowpass2257, cleanLowpass, crunchLowpass, overdriveLowpass, overdriveBrightPeak,
                            dcBlocker, inputStage, cleanStage1, cleanStage2, crunchStage1, crunchStage2,
                            overdriveStage1, overdriveStage2, toneStack, static_cast<const OversamplingStages&>(*this));

@@ -42,7 +42,8 @@ struct HeadSideState : OversamplingStages {
     // coefficients and keep their histories.
     void designFilters(double rate);
 
-    // False once any filter, stage or resampler history has gone infinite or NaN.
+    // False once any filter, stage or resampler history has gone infinite or NaN, or so far
+    // beyond anything playing reaches that it would take seconds to drain.
     bool stateIsFinite() const;
     // Back to the state a fresh instance starts from: resampler histories zero, every filter
     // at rest, the stages at their operating points. designRate is factor x host rate,

@@ -120,16 +120,17 @@ template <bool InLanes> void Pelvo::render(float** inputs, float** outputs, VstI
     if (sampleFrames <= 0)
         return;
     auto knob = [this](RecordSlot slot) { return static_cast<double>(liveValues[slot]); };
-    const double contour = knob(kSlotContour);
+    auto pot = [&knob](RecordSlot slot) { return potPosition(knob(slot)); };
+    const double contour = pot(kSlotContour);
     Engine engine{{},
                   *this,
                   {
                       knob(kSlotInput),
                       driveTaper(knob(kSlotDrive1)),
                       driveTaper(knob(kSlotDrive2)),
-                      knob(kSlotLow),
-                      knob(kSlotMid),
-                      knob(kSlotHigh),
+                      pot(kSlotLow),
+                      pot(kSlotMid),
+                      pot(kSlotHigh),
                       contour,
                       contourGain(contour),
                       powerAmpGain(knob(kSlotPowerAmp)),

@@ -20,8 +20,9 @@
 //   }
 //
 // The side state needs the members stage1Up, stage1Down (6 sections), stage2Up, stage2Down
-// (4 sections), stage3Up and stage3Down (2 sections) and `bool stateIsFinite() const`
-// (dsp/finite_state.h checks the shared records). EngineDefaults holds the optional hooks and
+// (4 sections), stage3Up and stage3Down (2 sections) and `bool stateIsFinite() const`, false
+// for a state gone infinite or NaN and, where the side gives a bound, for one far outside its
+// range (dsp/finite_state.h checks the shared records either way). EngineDefaults holds the optional hooks and
 // constants; an engine hides the ones it needs by declaring its own:
 //   kToneAmplitude       1e-10 (head, preamp); 1e-8 in the amplifiers that use it
 //   kRightToneAngle      the right side's tone angle in stereo (one amplifier runs it 10x;
@@ -294,8 +295,9 @@ void processBlock(Engine& engine, Side (&sides)[2], float** inputs, float** outp
     if (sampleFrames <= 0)
         return;
     // A state that went infinite or NaN (a value far out of range, say) would stay so for the
-    // life of the instance: such a side starts this block from rest, so sound returns as soon
-    // as the values are sane again. Finite states are left exactly as they are.
+    // life of the instance, and one pushed far outside its physical range would take seconds
+    // to drain: a side whose stateIsFinite() says either starts this block from rest, so sound
+    // returns as soon as the values are sane again. Other states are left exactly as they are.
     for (Side& side : sides)
         if (!side.stateIsFinite())
             engine.resetSide(side);

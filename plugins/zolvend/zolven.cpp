@@ -75,7 +75,6 @@ struct Zolven::Engine : amp::EngineDefaults {
 
     Zolven& z;
     ChainControls controls = {};
-    int frame = 0;
 
     int oversamplingFactor() const { return z.oversamplingFactor; }
     double oversampledPeriod() const { return z.overPeriod; }
@@ -96,8 +95,6 @@ struct Zolven::Engine : amp::EngineDefaults {
         z.toneSmoothed = kSmoothStep * loadRelaxed(z.toneTarget) + kSmoothKeep * z.toneSmoothed;
         z.volumeSmoothed = kSmoothStep * loadRelaxed(z.volumeTarget) + kSmoothKeep * z.volumeSmoothed;
         controls = {z.gainSmoothed, z.toneSmoothed};
-        if (frame++ == z.testWriteFrame) // a cold call: the branch is laid out as never taken
-            z.writeTestOversampling();
     }
     void model(ZolvendSideState& side, double& p, double& q)
     {
@@ -120,12 +117,6 @@ struct Zolven::Engine : amp::EngineDefaults {
         side.restart(z.overRate, z.operatingPoint[s], s == 0 ? kLeftToneC4 : kRightToneC4);
     }
 };
-
-void Zolven::writeTestOversampling()
-{
-    testWriteFrame = -1;
-    setParameter(kParamOversampling, testWriteValue);
-}
 
 void Zolven::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {

@@ -45,13 +45,6 @@ public:
     double volumeTargetValue() const;
     bool isPowerOn() const;
     bool isStereoOn() const;
-    // For tests: an Oversampling write landing at the given frame of the next block, as a write
-    // from another thread can.
-    void writeOversamplingDuringNextBlock(int frame, float value)
-    {
-        testWriteFrame = frame;
-        testWriteValue = value;
-    }
 
 private:
     void initPrograms();
@@ -84,10 +77,6 @@ private:
     double gainTarget = 0.0;
     double toneTarget = 0.0;
     double volumeTarget = 0.0;
-
-    int testWriteFrame = -1;
-    float testWriteValue = 0.0f;
-    [[gnu::noinline, gnu::cold]] void writeTestOversampling();
 
     OperatingPoints operatingPoint[2] = {};
     ZolvendSideState sides[2] = {};

@@ -53,7 +53,7 @@ void Zolven::setParameter(VstInt32 index, float value)
         break;
     case kParamVolume:
         storeValue(index, x);
-        storeRelaxed(volumeTarget, taper(x));
+        storeRelaxed(volumeTarget, volumeTargetOf(x));
         break;
     case kParamPower:
         storeValue(index, x);

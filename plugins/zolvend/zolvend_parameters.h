@@ -67,4 +67,20 @@ inline double toneTargetOf(float x)
     return t;
 }
 
+// The output follows its target by a thousandth per host sample: a target far beyond the
+// pot's travel (a Volume of 1e30 gives 1.1e90) would take seconds to come back once the
+// knob is sane again. The signal path takes the pot held at its ends.
+constexpr double kVolumeLowest = taper(0.0);
+constexpr double kVolumeHighest = taper(1.0);
+
+inline double volumeTargetOf(float x)
+{
+    double t = taper(x);
+    if (t < kVolumeLowest)
+        t = kVolumeLowest;
+    if (t > kVolumeHighest)
+        t = kVolumeHighest;
+    return t;
+}
+
 } // namespace zolvend

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct ToyEngine : amp::EngineDefaults {
     int oversamplingFactor() const { return factor; }
     double oversampledPeriod() const { return kPeriod; }
     bool stereo() const { return isStereo; }
-    void model(ToySide&, double& p, double& q)
+    [[gnu::noinline]] void model(ToySide&, double& p, double& q)
     {
         p *= gain;
         q *= gain;
@@ -73,7 +74,11 @@ struct ToyEngine : amp::EngineDefaults {
 // The cascade as the amplifiers define it: up through the stages the factor needs, the gain
 // on every pair at the top rate, and down again; two samples always enter a down-sampler in
 // time order, the earlier first.
-float handCascade(ToySide& s, int factor, double gain, float x)
+// Kept out of line, as the toy models are: with a model this small inlined, GCC 12 at -O3
+// (its straight-line vectoriser) gives a few samples of the cascade other bits than -O0 and
+// -O2 do, in this reference and in the frame alike. A real amplifier's model is far too large
+// for that; the plug-ins' own tests hold their renders across builds.
+[[gnu::noinline]] float handCascade(ToySide& s, int factor, double gain, float x)
 {
     auto top = [gain](float v) { return static_cast<float>(static_cast<double>(v) * gain); };
     float a, b;
@@ -203,6 +208,34 @@ TEST(AmpFrame, NonFiniteInputsEnterAsSilenceAndOutputsStayInRange)
     EXPECT_TRUE(sides[0].stateIsFinite());
 }
 
+// Samples beyond +40 dBFS enter the model held at the limit, whatever their size, so one
+// absurd sample cannot push a model's states far outside their range; samples within it pass
+// bit for bit.
+TEST(AmpFrame, InputSamplesEnterHeldWithinTheInputLimit)
+{
+    const struct {
+        float in, enters;
+    } cases[] = {{1e30f, 100.0f},   {-3e38f, -100.0f}, {FLT_MAX, 100.0f}, {100.5f, 100.0f},
+                 {-1e10f, -100.0f}, {100.0f, 100.0f},  {-99.75f, -99.75f}, {0.3f, 0.3f}};
+    constexpr int kFrames = 8;
+    for (const auto& c : cases) {
+        ToyEngine engine;
+        engine.isStereo = true;
+        ToySide sides[2];
+        ToySide reference[2];
+        Buffers buffers(kFrames);
+        buffers.in[0][3] = c.in;
+        buffers.in[1][5] = c.in;
+        amp::processBlock(engine, sides, buffers.inputs, buffers.outputs, kFrames);
+        for (int i = 0; i < kFrames; ++i)
+            for (int ch = 0; ch < 2; ++ch) {
+                const bool replaced = (ch == 0 && i == 3) || (ch == 1 && i == 5);
+                const float expected = handCascade(reference[ch], 4, 1.0, replaced ? c.enters : buffers.in[ch][i]);
+                ASSERT_EQ(buffers.out[ch][i], expected) << c.in << ", side " << ch << ", sample " << i;
+            }
+    }
+}
+
 // Only a side whose state is no longer finite is restarted, once, before the block runs.
 TEST(AmpFrame, ANonFiniteSideRestartsAtTheNextBlockAndOnlyThen)
 {
@@ -275,6 +308,87 @@ TEST(AmpFrame, ARedesignInsideTheBlockTakesEffectFromThatSample)
     EXPECT_EQ(buffers.out[0][5], buffers.in[0][5]);
     EXPECT_EQ(buffers.out[1][5], buffers.in[0][5]);
 }
+
+#if defined(__SSE2__)
+// The toy sides interleaved, for an engine that runs stereo in vector lanes.
+struct ToyPairedSides : lanes::PairedStages {
+    void pack(const ToySide& a, const ToySide& b) { forEachStage(lanes::Packer{}, a, b); }
+    void unpack(ToySide& a, ToySide& b) { forEachStage(lanes::Unpacker{}, a, b); }
+};
+
+// A paired engine whose redesign, pending as a write from another thread leaves it, lands in
+// the middle of a stereo block: it reads the side records and changes them, as a rate design
+// does, and switches to 8x.
+struct PairedPendingEngine : ToyEngine {
+    static constexpr bool kPairedSides = true;
+    using PairedSides = ToyPairedSides;
+    ToySide (*sides)[2] = nullptr;
+    int pendingAt = -1;
+    int frame = 0;
+    ToySide seenByRedesign[2];
+
+    bool redesignPending() const { return frame == pendingAt; }
+    bool redesignIfPending()
+    {
+        if (!redesignPending())
+            return false;
+        pendingAt = -1;
+        factor = 8;
+        for (int s = 0; s < 2; ++s) {
+            seenByRedesign[s] = (*sides)[s];
+            (*sides)[s].stage3Up.clear();
+            (*sides)[s].stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
+        }
+        return true;
+    }
+    void beginFrame() { ++frame; }
+    [[gnu::noinline]] void modelPair(ToyPairedSides&, ToySide (&)[2], lanes::Pair& p, lanes::Pair& q)
+    {
+        p = p * lanes::Pair::both(gain);
+        q = q * lanes::Pair::both(gain);
+    }
+};
+
+// The redesign must see the state the lanes have run up to and the lanes must go on from what
+// it leaves: the lane path gives the bits of the sides run in turn, redesign included.
+TEST(AmpFrame, ARedesignInsideAStereoBlockRunInLanesKeepsEveryBit)
+{
+    constexpr int kFrames = 64;
+    std::vector<float> out[2];
+    ToySide seen[2][2];
+    for (int path = 0; path < 2; ++path) {
+        PairedPendingEngine engine;
+        engine.isStereo = true;
+        engine.gain = 0.75;
+        engine.pendingAt = 37;
+        ToySide sides[2];
+        engine.sides = &sides;
+        Buffers buffers(kFrames);
+        if (path == 0)
+            amp::processBlock<amp::StereoPath::Lanes>(engine, sides, buffers.inputs, buffers.outputs, kFrames);
+        else
+            amp::processBlock<amp::StereoPath::Scalar>(engine, sides, buffers.inputs, buffers.outputs, kFrames);
+        EXPECT_EQ(engine.factor, 8);
+        out[path] = buffers.out[0];
+        out[path].insert(out[path].end(), buffers.out[1].begin(), buffers.out[1].end());
+        seen[path][0] = engine.seenByRedesign[0];
+        seen[path][1] = engine.seenByRedesign[1];
+    }
+    EXPECT_EQ(out[0], out[1]);
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(std::memcmp(&seen[0][s], &seen[1][s], sizeof(ToySide)), 0) << "side " << s;
+    // The stretch before the redesign ran at 4x, the rest at 8x, each side on its own input.
+    ToySide reference;
+    Buffers buffers(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        if (i == 37) {
+            reference.stage3Up.clear();
+            reference.stage3Up.loadCoefficients(HalfBandCoefficients::twoSections);
+        }
+        ASSERT_EQ(out[0][kFrames + i], handCascade(reference, i < 37 ? 4 : 8, 0.75, buffers.in[1][i])) << i;
+    }
+}
+#endif
 
 // The anti-denormal tone: silent input gives a tiny signal, identical on both sides unless
 // the engine asks for another right-side angle.

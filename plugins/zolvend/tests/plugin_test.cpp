@@ -138,7 +138,8 @@ TEST(ZolvendParameters, MappingOfEveryParameter)
         {kParamGain, 0.0f, 0.0001, n, n},  {kParamGain, 1.0f, 0.9993, n, n},   {kParamGain, 0.5f, 0.112725, n, n},
         {kParamGain, 2.0f, 0.9999, n, n},  {kParamTone, 0.0f, n, 0.999, n},    {kParamTone, 1.0f, n, 0.001, n},
         {kParamTone, 0.25f, n, 0.75, n},   {kParamVolume, 0.0f, n, n, 0.0},    {kParamVolume, 1.0f, n, n, 0.9993},
-        {kParamVolume, 0.5f, n, n, 0.112725},
+        {kParamVolume, 0.5f, n, n, 0.112725}, {kParamVolume, 2.0f, n, n, 0.9993},   {kParamVolume, -1.0f, n, n, 0.0},
+        {kParamVolume, 1e30f, n, n, 0.9993},
     };
     for (const Case& c : cases) {
         auto fx = makeZolvend();

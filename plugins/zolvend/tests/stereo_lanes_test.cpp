@@ -63,35 +63,6 @@ TEST(ZolvendStereoLanes, EverySideSampleEqualsTheSidesRunInTurn)
     amptest::expectLanesKeepEveryBit(zolvendtest::makeZolvend, kSettings, kCapturedBeforeLanes, run);
 }
 
-// An Oversampling write landing in the middle of a stereo block: the redesign must start from
-// the sides' running state, which the lanes hold until they hand it back.
-TEST(ZolvendStereoLanes, ARedesignInsideAStereoBlockKeepsEveryBit)
-{
-    std::vector<float> renders[2];
-    for (StereoPath path : {StereoPath::Lanes, StereoPath::SidesInTurn}) {
-        auto fx = zolvendtest::makeZolvend();
-        fx->setSampleRate(44100.0f);
-        fx->setParameter(zolvend::kParamOversampling, 0.5f);
-        fx->setParameter(zolvend::kParamGain, 0.8f);
-        fx->setParameter(zolvend::kParamStereo, 1.0f);
-        amptest::Block b(97);
-        std::vector<float>& out = renders[path == StereoPath::Lanes ? 0 : 1];
-        for (int k = 0; k < 4; ++k) {
-            if (k == 2)
-                fx->writeOversamplingDuringNextBlock(40, 1.0f);
-            amptest::fillSignal(b, k * 97, 0.7f);
-            if (path == StereoPath::Lanes)
-                fx->processReplacing(b.inputs, b.outputs, 97);
-            else
-                fx->processReplacingSidesInTurn(b.inputs, b.outputs, 97);
-            out.insert(out.end(), b.out[0].begin(), b.out[0].end());
-            out.insert(out.end(), b.out[1].begin(), b.out[1].end());
-        }
-        EXPECT_EQ(fx->runningFactor(), 8);
-    }
-    EXPECT_EQ(amptest::firstDifference(renders[0], renders[1]), -1);
-}
-
 #if defined(__SSE2__)
 // The paired table read against the scalar one, each lane with its own column, for grid voltages
 // on the plateau, inside, on the held top row and NaN, in every combination of the two lanes

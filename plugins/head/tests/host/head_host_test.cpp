@@ -1,7 +1,9 @@
 // The built head module, loaded and driven as a host does, through the binary interface.
 #include "bank_facts.h"
+#include "guitar_phrase.h"
 #include "plugin_loader.h"
 #include "testing/host_render.h"
+#include "testing/level_support.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,63 @@ TEST(HeadModule, SavedChunkRestoresTheSameSound)
         ASSERT_EQ(actual.size(), expected.size());
         EXPECT_EQ(std::memcmp(actual.data(), expected.data(), actual.size() * sizeof(float)), 0) << v.name;
         EXPECT_EQ(second->getChunk(false), bank) << v.name;
+    }
+}
+
+auto processOf(LoadedPlugin& p)
+{
+    return [&p](float** in, float** out, int frames) { p.process(in, out, frames); };
+}
+
+// Host rates from 4 kHz to 384 kHz, the quality switch taking turns (2x to 8x): silence
+// stays silence after the first second and the built-in phrase stays finite and bounded, in
+// each build.
+TEST(HeadModule, OddHostRatesKeepSilenceSilentAndThePhraseBounded)
+{
+    const struct {
+        double rate;
+        float highQuality;
+    } cases[] = {{4000.0, 0.0f},  {4000.0, 1.0f},  {5512.0, 1.0f},  {11025.0, 0.0f},  {22050.0, 1.0f},
+                 {49999.0, 0.0f}, {50000.0, 1.0f}, {96000.0, 0.0f}, {192000.0, 1.0f}, {384000.0, 0.0f}};
+    for (const Module& m : kModules)
+        for (const auto& c : cases) {
+            auto p = load(m.path);
+            ASSERT_TRUE(p);
+            p->setSampleRate(static_cast<float>(c.rate));
+            p->setParameter(14, c.highQuality);
+            p->setParameter(13, 1.0f);
+            p->resume();
+            const amptest::RateLevels levels =
+                amptest::levelsAtRate(processOf(*p), c.rate, mirox::host::synthesiseGuitarPhrase(c.rate), 0.5);
+            const std::string where = std::string(m.name) + " at " + std::to_string(c.rate) + ", quality " +
+                                      std::to_string(c.highQuality);
+            EXPECT_LT(levels.silence.peak, amptest::kSilencePeak) << where;
+            EXPECT_TRUE(levels.phrase.finite) << where;
+            EXPECT_LT(levels.phrase.peak, amptest::kPhrasePeak) << where;
+        }
+}
+
+// Input at -3e38 for 0.2 s, then back to 0.5: a second later the module sounds as a fresh one.
+TEST(HeadModule, InputFarOutOfRangeAndBackSoundsFreshWithinASecond)
+{
+    for (const Module& m : kModules) {
+        auto p = load(m.path);
+        auto fresh = load(m.path);
+        ASSERT_TRUE(p && fresh);
+        amptest::SineRun upset{44100.0, 0.3f}, steady{44100.0, 0.3f};
+        for (LoadedPlugin* q : {p.get(), fresh.get()}) {
+            q->setSampleRate(44100.0f);
+            q->resume();
+        }
+        upset.run(processOf(*p), 0.3, 0.3);
+        steady.run(processOf(*fresh), 0.3, 0.3);
+        p->setParameter(0, -3e38f);
+        upset.run(processOf(*p), 0.2, 0.2);
+        steady.run(processOf(*fresh), 0.2, 0.2);
+        p->setParameter(0, 0.5f);
+        const amptest::Level after = upset.run(processOf(*p), 1.0, 0.2);
+        const amptest::Level reference = steady.run(processOf(*fresh), 1.0, 0.2);
+        EXPECT_NEAR(amptest::decibels(after.rms, reference.rms), 0.0, 1.0) << m.name;
     }
 }
 

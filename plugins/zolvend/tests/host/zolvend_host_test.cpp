@@ -1,5 +1,7 @@
 // The built Zolvend module, loaded and driven as a host does, through the binary interface.
+#include "guitar_phrase.h"
 #include "plugin_loader.h"
+#include "testing/level_support.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,61 @@ TEST(ZolvendModule, EditorOpensDrawsAndCloses)
     std::remove(path.c_str());
     EXPECT_NE(shots[0], shots[1]);
     EXPECT_EQ(shots[0], shots[2]);
+}
+
+auto processOf(LoadedPlugin& p)
+{
+    return [&p](float** in, float** out, int frames) { p.process(in, out, frames); };
+}
+
+// Host rates from 4 kHz to 384 kHz, at 2x, 4x and 8x: silence stays silence after the first
+// second and the built-in phrase stays finite and bounded.
+TEST(ZolvendModule, OddHostRatesKeepSilenceSilentAndThePhraseBounded)
+{
+    const struct {
+        double rate;
+        float oversampling;
+    } cases[] = {{4000.0, 0.0f},  {4000.0, 1.0f},  {5512.0, 0.5f},   {11025.0, 1.0f},
+                 {22050.0, 0.0f}, {96000.0, 1.0f}, {192000.0, 0.5f}, {384000.0, 0.0f}};
+    for (const auto& c : cases) {
+        auto p = load();
+        ASSERT_TRUE(p);
+        p->setSampleRate(static_cast<float>(c.rate));
+        p->setParameter(kOversampling, c.oversampling);
+        p->setParameter(kStereo, 1.0f);
+        p->setParameter(kPower, 1.0f);
+        p->resume();
+        const amptest::RateLevels levels =
+            amptest::levelsAtRate(processOf(*p), c.rate, mirox::host::synthesiseGuitarPhrase(c.rate), 0.5);
+        EXPECT_LT(levels.silence.peak, amptest::kSilencePeak) << c.rate << ", " << c.oversampling;
+        EXPECT_TRUE(levels.phrase.finite) << c.rate << ", " << c.oversampling;
+        EXPECT_LT(levels.phrase.peak, amptest::kPhrasePeak) << c.rate << ", " << c.oversampling;
+    }
+}
+
+// Volume at 1e30 for half a second, then back to 0.5: a second later the module sounds as a
+// fresh one (the output no longer sits near the float limit).
+TEST(ZolvendModule, VolumeFarOutOfRangeAndBackSoundsFreshWithinASecond)
+{
+    auto p = load();
+    auto fresh = load();
+    ASSERT_TRUE(p && fresh);
+    amptest::SineRun upset{44100.0, 0.3f}, steady{44100.0, 0.3f};
+    for (LoadedPlugin* q : {p.get(), fresh.get()}) {
+        q->setSampleRate(44100.0f);
+        q->setParameter(kPower, 1.0f);
+        q->resume();
+    }
+    upset.run(processOf(*p), 0.3, 0.3);
+    steady.run(processOf(*fresh), 0.3, 0.3);
+    p->setParameter(2, 1e30f);
+    const amptest::Level during = upset.run(processOf(*p), 0.5, 0.5);
+    steady.run(processOf(*fresh), 0.5, 0.5);
+    EXPECT_TRUE(during.finite);
+    p->setParameter(2, 0.5f);
+    const amptest::Level after = upset.run(processOf(*p), 1.0, 0.2);
+    const amptest::Level reference = steady.run(processOf(*fresh), 1.0, 0.2);
+    EXPECT_NEAR(amptest::decibels(after.rms, reference.rms), 0.0, 1.0);
 }
 
 } // namespace
