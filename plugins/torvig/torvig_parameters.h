@@ -124,9 +124,10 @@ inline double clampPot(double v) { return v < 0.01 ? 0.01 : (v > 0.99 ? 0.99 : v
 
 // A tone-stack pot as the network takes it: a host may send any value, but only within the
 // travel is the stack the passive network it models, stable with a gain of at most 1 whatever
-// the other knobs. Past the ends it has a negative resistance: with Mid at 1, bass below 0
-// already puts a pole outside the unit circle, as does Mid past either end, and treble or bass
-// far beyond 1 raise the gain without bound. Values within the travel pass unchanged.
+// the other knobs. Past the ends it has a negative resistance: bass below 0 with Mid at 1, or
+// Mid beyond 1 with bass at 0, already puts a pole outside the unit circle (Low at -0.15 does
+// with every knob at noon), and treble or bass far beyond 1 raise the gain without bound.
+// Values within the travel pass unchanged.
 inline double withinTravel(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 // A gain knob beyond its travel may be meant (more gain than full): it is taken as sent up to

@@ -67,14 +67,15 @@ inline double driveGain(double v) { return 0.9841 * v * v - 0.0732 * v + 0.08912
 // A tone-stack pot as the network takes it (Low, Mid, High, Contour; Contour's make-up gain
 // too): a host may send any value, but only within the travel is the stack the passive network
 // it models, stable with a gain of at most 1 whatever the other knobs. Past the ends it has a
-// negative resistance: with Mid at 1 a Contour below 0 already puts a pole outside the unit
-// circle, as does Mid past either end, and treble or bass far beyond 1 raise the gain without
-// bound (the bass taper overflows). Values within the travel pass unchanged.
+// negative resistance: Contour or Mid below 0 with the others at 0 already puts a pole outside
+// the unit circle (Contour at -0.2 does with every knob at noon), and treble or bass far beyond
+// 1 raise the gain without bound (the bass taper overflows). Values within the travel pass
+// unchanged.
 inline double withinTravel(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-// A gain knob (Input, Drive, Mix PLS, Volume) beyond its travel may be meant (more gain than full): it
-// is taken as sent up to ten times full travel either way. Further out a value can only be a
-// fault, and would drive the stages' states far beyond anything the valves reach.
+// A gain knob (Input, Drive, Mix PLS, Volume) beyond its travel may be meant (more gain than
+// full): it is taken as sent up to ten times full travel either way. Further out a value can
+// only be a fault, and would drive the stages' states far beyond anything the valves reach.
 constexpr double kGainKnobLimit = 10.0;
 inline double withinGainLimit(double v)
 {

@@ -49,9 +49,10 @@ void setUp(TriodeStage& stage, const TriodeRow& row, double rate)
 }
 
 // A corner at or above half the rate has no bilinear design: the section comes out unstable,
-// and with the stage after it holding the swing, the channel oscillates by itself in silence. A fixed low-pass lands
-// there only at host rates far below any in use (10 kHz at 4x a 5 kHz host), and is then taken
-// just inside the band. Every corner inside the band keeps its literal design.
+// and with the stage after it holding the swing, the channel oscillates by itself in silence.
+// A fixed low-pass lands there only at host rates far below any in use (10 kHz at 4x a 5 kHz
+// host), and is then taken just inside the band. Every corner inside the band keeps its
+// literal design.
 constexpr double kHighestCornerShare = 0.49;
 void designInBand(const LowpassDesign& d, double rate, Biquad& out)
 {

@@ -37,7 +37,8 @@ struct Sine {
         Block b(kFrames);
         for (long done = 0; done < static_cast<long>(seconds * kRate); done += kFrames, n += kFrames) {
             for (int i = 0; i < kFrames; ++i)
-                b.in[0][i] = b.in[1][i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 220.0 * (n + i) / kRate));
+                b.in[0][i] = b.in[1][i] =
+                    static_cast<float>(amplitude * std::sin(2.0 * M_PI * 220.0 * (n + i) / kRate));
             fx.processReplacing(b.inputs, b.outputs, kFrames);
             for (int c = 0; c < 2; ++c)
                 for (float y : b.out[c]) {
@@ -63,7 +64,7 @@ std::unique_ptr<Pelvo> makeAt(float channel, float stack)
 
 // Every parameter at every odd value, in each channel (each with another stack): stored as
 // sent, played finite and below +40 dBFS. (Low at -0.2 ran the output to the float limit, High
-// at 1e30 to 1e30, Input at 1e30 to 1e17.)
+// at 1e30 to 1e30, Input at 1e30 to 1e18.)
 TEST(TorvigOutOfRange, EveryParameterPlaysFiniteAndBelowFortyDbAtEveryOddValue)
 {
     for (float channel : {0.0f, 1.0f})

@@ -37,7 +37,8 @@ struct Sine {
         Block b(kFrames);
         for (long done = 0; done < static_cast<long>(seconds * kRate); done += kFrames, n += kFrames) {
             for (int i = 0; i < kFrames; ++i)
-                b.in[0][i] = b.in[1][i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 220.0 * (n + i) / kRate));
+                b.in[0][i] = b.in[1][i] =
+                    static_cast<float>(amplitude * std::sin(2.0 * M_PI * 220.0 * (n + i) / kRate));
             fx.processReplacing(b.inputs, b.outputs, kFrames);
             for (int c = 0; c < 2; ++c)
                 for (float y : b.out[c]) {
@@ -96,8 +97,8 @@ bool stable(const ToneStack& s)
 
 // The tone stack the chain steps is stable for each tone knob at each odd value, whatever the
 // other three at either end or the middle of their travel. (Contour at -0.2 with the others at
-// 0.5, or any Contour below 0 with Mid at 1, put a pole outside the unit circle; Low at 1e10
-// overflowed the bass taper.)
+// 0.5, or any Contour or Mid below 0 with the others at 0, put a pole outside the unit circle;
+// Low at 1e10 overflowed the bass taper.)
 TEST(UlvrenOutOfRange, TheToneStackTheChainStepsIsStable)
 {
     const VstInt32 tone[] = {kParamLow, kParamMid, kParamHigh, kParamContour};
