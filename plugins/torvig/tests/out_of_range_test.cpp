@@ -125,51 +125,65 @@ TEST(TorvigOutOfRange, TheToneStackTheChainStepsIsStable)
     }
 }
 
+constexpr VstInt32 kEveryKnob = -1;
+
 struct Disturbance {
     const char* name;
-    float knobValue; // every knob; 0 leaves them at rest
+    VstInt32 knob;   // or kEveryKnob
+    float knobValue; // 0 leaves the knobs alone
     float amplitude; // of the input meanwhile
     float spike;     // one input sample; 0 for none
 };
+
+// A quarter second of the sine, one block of silence (where a spike may go), the disturbance
+// for half a second, the knobs back at 0.5 and the sine at 0.3 for a second; returns the level
+// of the quarter second after that. Without a disturbance: a fresh instance's level.
+template <class Plugin> Level playThrough(Plugin& fx, const Disturbance* d)
+{
+    Sine sine;
+    sine.play(fx, 0.25);
+    if (d && d->knobValue != 0.0f)
+        for (VstInt32 knob : kKnobs)
+            if (d->knob == kEveryKnob || d->knob == knob)
+                fx.setParameter(knob, d->knobValue);
+    Block block(kFrames);
+    if (d)
+        block.in[0][7] = block.in[1][7] = d->spike;
+    fx.processReplacing(block.inputs, block.outputs, kFrames);
+    sine.n += kFrames;
+    sine.play(fx, 0.5, d ? d->amplitude : 0.3f);
+    for (VstInt32 knob : kKnobs)
+        fx.setParameter(knob, 0.5f);
+    sine.play(fx, 1.0);
+    return sine.play(fx, 0.25);
+}
 
 // Held for half a second, then the knobs back at 0.5 and the input at 0.3: one second later
 // the level is that of a fresh instance fed the same, within 1 dB.
 TEST(TorvigOutOfRange, ComesBackWithinASecond)
 {
     const Disturbance cases[] = {
-        {"every knob at +3e38, input at +40 dBFS", 3e38f, 100.0f, 0.0f},
-        {"every knob at -3e38, input at +40 dBFS", -3e38f, 100.0f, 0.0f},
-        {"every knob at 1e10", 1e10f, 0.3f, 0.0f},
-        {"one input sample of 1e30", 0.0f, 0.3f, 1e30f},
+        {"every knob at +3e38, input at +40 dBFS", kEveryKnob, 3e38f, 100.0f, 0.0f},
+        {"every knob at -3e38, input at +40 dBFS", kEveryKnob, -3e38f, 100.0f, 0.0f},
+        {"every knob at 1e10", kEveryKnob, 1e10f, 0.3f, 0.0f},
+        {"Input at 1e30", kParamInput, 1e30f, 0.3f, 0.0f},
+        {"Input at 3e38", kParamInput, 3e38f, 0.3f, 0.0f},
+        {"High at 1e30", kParamHigh, 1e30f, 0.3f, 0.0f},
+        {"Low at -1", kParamLow, -1.0f, 0.3f, 0.0f},
+        {"Volume at 1e10", kParamVolume, 1e10f, 0.3f, 0.0f},
+        {"one input sample of 1e30", kEveryKnob, 0.0f, 0.3f, 1e30f},
     };
-    for (float channel : {0.0f, 1.0f})
+    for (float channel : {0.0f, 1.0f}) {
+        auto fresh = makeAt(channel, 0.0f);
+        const Level expected = playThrough(*fresh, nullptr);
         for (const Disturbance& d : cases) {
             auto fx = makeAt(channel, 0.0f);
-            auto fresh = makeAt(channel, 0.0f);
-            Sine sine, freshSine;
-            sine.play(*fx, 0.25);
-            freshSine.play(*fresh, 0.25);
-            if (d.knobValue != 0.0f)
-                for (VstInt32 knob : kKnobs)
-                    fx->setParameter(knob, d.knobValue);
-            if (d.spike != 0.0f) {
-                Block spiked(kFrames), silent(kFrames);
-                spiked.in[0][7] = spiked.in[1][7] = d.spike;
-                fx->processReplacing(spiked.inputs, spiked.outputs, kFrames);
-                fresh->processReplacing(silent.inputs, silent.outputs, kFrames);
-            }
-            sine.play(*fx, 0.5, d.amplitude);
-            freshSine.play(*fresh, 0.5);
-            for (VstInt32 knob : kKnobs)
-                fx->setParameter(knob, 0.5f);
-            sine.play(*fx, 1.0);
-            freshSine.play(*fresh, 1.0);
-            const Level after = sine.play(*fx, 0.25);
-            const Level expected = freshSine.play(*fresh, 0.25);
+            const Level after = playThrough(*fx, &d);
             ASSERT_TRUE(after.finite) << d.name;
             EXPECT_NEAR(20.0 * std::log10(after.rms() / expected.rms()), 0.0, 1.0)
                 << "channel " << channel + 1 << ", " << d.name;
         }
+    }
 }
 
 } // namespace
