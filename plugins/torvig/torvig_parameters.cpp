@@ -27,10 +27,12 @@ void Pelvo::setParameter(VstInt32 index, float value)
         storeRelaxed(liveValues[index], x);
         if (info.memoryField != kMemNone)
             record.memory(channel2Active())[info.memoryField] = x;
+        // The stored value stays as sent; what the signal path derives from it is held
+        // where the networks stay stable and the levels finite.
         const double v = x;
         switch (index) {
         case kParamInput:
-            storeRelaxed(inputTarget, inputGainTarget(v));
+            storeRelaxed(inputTarget, inputGainTarget(withinGainLimit(v)));
             break;
         case kParamRhythmLead:
             storeRelaxed(lead, flagOf(x));
@@ -42,13 +44,13 @@ void Pelvo::setParameter(VstInt32 index, float value)
             storeRelaxed(stackVariant, flagOf(x));
             break;
         case kParamLow:
-            storeRelaxed(low, cubicTaper(v));
+            storeRelaxed(low, cubicTaper(withinTravel(v)));
             break;
         case kParamMid:
-            storeRelaxed(mid, v);
+            storeRelaxed(mid, withinTravel(v));
             break;
         case kParamHigh:
-            storeRelaxed(high, v);
+            storeRelaxed(high, withinTravel(v));
             break;
         case kParamContour:
             storeRelaxed(contour, clampPot(v));

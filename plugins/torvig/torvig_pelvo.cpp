@@ -131,8 +131,8 @@ struct Pelvo::Engine : amp::EngineDefaults {
 #endif
     double output(float y) const
     {
-        return static_cast<double>(y) * static_cast<double>(loadRelaxed(fx.liveValues[kParamVolume])) *
-               fx.outputScale * kOutputGain;
+        return static_cast<double>(y) * withinGainLimit(loadRelaxed(fx.liveValues[kParamVolume])) * fx.outputScale *
+               kOutputGain;
     }
     void resetSide(TorvigSideState& side) { side.restart(fx.oversampledRate, fx.oversampledPeriod); }
 };

@@ -36,6 +36,16 @@ constexpr ToneStackParts kToneStack1 = {4.4e-10, 4.4e-8, 4.4e-8, 250000.0, 10000
 
 void setUp(ToneStack& s, const ToneStackParts& c, double rate) { s.setup(c.C1, c.C2, c.C3, c.R1, c.R2, c.R3, c.R4, rate); }
 
+// A corner at or above half the rate has no bilinear design: the section comes out unstable
+// and runs even silence to the float limit. A fixed low-pass lands there only at host rates far
+// below any in use (9 kHz at 4x a 4.5 kHz host), and is then taken just inside the band. Every
+// corner inside the band keeps its literal design.
+constexpr double kHighestCornerShare = 0.49;
+void designLowpassInBand(const LowpassDesign& d, double rate, Biquad& out)
+{
+    designLowpass(d.hz < 0.5 * rate ? d.hz : kHighestCornerShare * rate, d.q, rate, out);
+}
+
 } // namespace
 
 void TorvigSideState::clearResamplers()
@@ -75,9 +85,9 @@ void TorvigSideState::design(double rate, double T)
     rcLowpass1.design(kRcTau1, T);
     rcLowpass2.design(kRcTau23, T);
     rcLowpass3.design(kRcTau23, T);
-    designLowpass(kLowpass7k.hz, kLowpass7k.q, rate, lowpass7k);
-    designLowpass(kLowpass8k.hz, kLowpass8k.q, rate, lowpass8k);
-    designLowpass(kLowpass9k.hz, kLowpass9k.q, rate, lowpass9k);
+    designLowpassInBand(kLowpass7k, rate, lowpass7k);
+    designLowpassInBand(kLowpass8k, rate, lowpass8k);
+    designLowpassInBand(kLowpass9k, rate, lowpass9k);
     presence0.design(kPresence0.ohms, kPresence0.farads, T);
     presence1.design(kPresence1.ohms, kPresence1.farads, T);
     designFixedDivider(rate, fixedDivider);

@@ -71,7 +71,7 @@ struct Ulvren::Engine : amp::EngineDefaults {
     PreampControls controls() const
     {
         return {loadRelaxed(preamp.channel), loadRelaxed(preamp.boost),
-                static_cast<double>(loadRelaxed(preamp.liveValues[kParamMix])), loadRelaxed(preamp.driveGainValue)};
+                withinGainLimit(loadRelaxed(preamp.liveValues[kParamMix])), loadRelaxed(preamp.driveGainValue)};
     }
     void model(UlvrenSideState& side, double& p, double& q)
     {
@@ -88,7 +88,7 @@ struct Ulvren::Engine : amp::EngineDefaults {
         treatSamplesPair(paired, sides[0], sides[1], p, q, values, c, preamp.oversampledRate);
     }
 #endif
-    double output(float y) const { return static_cast<double>(loadRelaxed(preamp.liveValues[kParamVolume])) * y; }
+    double output(float y) const { return withinGainLimit(loadRelaxed(preamp.liveValues[kParamVolume])) * y; }
     void resetSide(UlvrenSideState& side)
     {
         side.restart(&side == &preamp.sides[kSideB] ? kSideB : kSideA,
@@ -110,11 +110,14 @@ template <bool InLanes> void Ulvren::render(float** inputs, float** outputs, Vst
 {
     if (sampleFrames <= 0)
         return;
+    // The live values stay as sent; the chain takes them where its networks stay stable and
+    // its levels finite.
     auto knob = [this](VstInt32 index) { return static_cast<double>(loadRelaxed(liveValues[index])); };
-    const double contour = knob(kParamContour);
+    auto pot = [&knob](VstInt32 index) { return withinTravel(knob(index)); };
+    const double contour = pot(kParamContour);
     Engine engine{{},
                   *this,
-                  {knob(kParamInput), knob(kParamLow), knob(kParamMid), knob(kParamHigh), contour,
+                  {withinGainLimit(knob(kParamInput)), pot(kParamLow), pot(kParamMid), pot(kParamHigh), contour,
                    contourGain(contour)}};
     amp::processBlock<InLanes ? amp::StereoPath::Lanes : amp::StereoPath::Scalar>(engine, sides, inputs, outputs,
                                                                                 sampleFrames);

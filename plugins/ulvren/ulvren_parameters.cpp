@@ -47,7 +47,7 @@ void Ulvren::setParameter(VstInt32 index, float value)
             break;
         case kParamDrive:
             storeKnob(index, x);
-            storeRelaxed(driveGainValue, driveGain(x));
+            storeRelaxed(driveGainValue, driveGain(withinGainLimit(x)));
             break;
         case kParamMix:
             storeValue(index, x);

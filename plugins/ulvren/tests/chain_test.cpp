@@ -131,10 +131,10 @@ TEST(UlvrenChain, SamplesThatAreNotFiniteEnterAsSilence)
     }
 }
 
-// A value far out of range drives the states to infinity or NaN. Once the values are sane
-// again the next block starts the poisoned sides from rest, side B with its own fourth stage,
-// so the preamp sounds exactly like a fresh one, in both channels.
-TEST(UlvrenChain, AStateGoneNonFiniteRestartsFromRestOnceValuesAreSane)
+// A state gone infinite or NaN (no knob value or host sample can make one any more, but a fault
+// might) restarts from rest at the next block, side B with its own fourth stage, so the preamp
+// sounds exactly like a fresh one, in both channels.
+TEST(UlvrenChain, AStateGoneNonFiniteRestartsFromRest)
 {
     for (float channel : {0.0f, 1.0f}) {
         auto settle = [channel](Ulvren& fx) {
@@ -144,13 +144,12 @@ TEST(UlvrenChain, AStateGoneNonFiniteRestartsFromRestOnceValuesAreSane)
         auto poisoned = makeUlvren();
         settle(*poisoned);
         render(*poisoned, 2);
-        poisoned->setParameter(kParamInput, 1.0e30f);
-        poisoned->setParameter(kParamLow, 1.0e10f);
-        for (float v : render(*poisoned, 2))
-            ASSERT_TRUE(std::isfinite(v));
-        ASSERT_FALSE(poisoned->side(kSideB).stateIsFinite()) << channel << ": the values must poison the state";
-        poisoned->setParameter(kParamInput, 0.5f);
-        poisoned->setParameter(kParamLow, 0.5f);
+        // The plug-in shows its sides read-only; the fixture reaches in as a fault would.
+        const_cast<UlvrenSideState&>(poisoned->side(kSideA)).toneStack.s1 = std::numeric_limits<double>::quiet_NaN();
+        const_cast<UlvrenSideState&>(poisoned->side(kSideB)).t4.cathodeVoltage =
+            std::numeric_limits<double>::infinity();
+        ASSERT_FALSE(poisoned->side(kSideA).stateIsFinite());
+        ASSERT_FALSE(poisoned->side(kSideB).stateIsFinite());
 
         auto fresh = makeUlvren();
         settle(*fresh);

@@ -156,21 +156,26 @@ TEST(UlvrenPrograms, ChunkHandedBackFromGetChunkIsAccepted)
 }
 
 // A chunk is taken as it comes, whatever its numbers: values that are not numbers are not
-// applied (the live values stay), absurd finite ones poison the running state, which then
-// restarts from rest at each block, and the output stays finite throughout. The next sane
-// chunk sounds exactly like a fresh instance.
+// applied (the live values stay), absurd finite ones are stored as they came, and the chain
+// takes them where its networks stay stable: a Low of 1e30 plays exactly as the end of the
+// travel, the running state stays finite, and so does the output.
 TEST(UlvrenPrograms, ChunksWithAbsurdNumbersPlayFinite)
 {
     auto fx = makeUlvren();
+    auto atTravelEnd = makeUlvren();
     fx->setParameter(kParamStereo, 1.0f);
+    atTravelEnd->setParameter(kParamStereo, 1.0f);
     const std::vector<unsigned char> sane = chunkBytes(*fx, false);
     std::vector<unsigned char> bank = sane;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     writeAt<float>(bank, kValues + 4 * kParamHighQuality, nan);
     writeAt<float>(bank, kValues + 4 * kParamMix, nan);
     writeAt<double>(bank, kParallelMemory, std::numeric_limits<double>::infinity()); // Input
-    writeAt<double>(bank, kParallelMemory + 24, 1e30);                             // Low
+    std::vector<unsigned char> endBank = bank;
+    writeAt<double>(bank, kParallelMemory + 24, 1e30); // Low
+    writeAt<double>(endBank, kParallelMemory + 24, 1.0);
     ASSERT_EQ(fx->setChunk(bank.data(), 1840, false), 1);
+    ASSERT_EQ(atTravelEnd->setChunk(endBank.data(), 1840, false), 1);
     // The stored numbers stay as they came; only the recall writes Low back over its slot.
     const std::vector<unsigned char> stored = chunkBytes(*fx, false);
     EXPECT_EQ(readAt<double>(stored, kParallelMemory), std::numeric_limits<double>::infinity());
@@ -179,14 +184,9 @@ TEST(UlvrenPrograms, ChunksWithAbsurdNumbersPlayFinite)
     EXPECT_EQ(fx->getParameter(kParamInput), 0.5f);
     EXPECT_EQ(fx->getParameter(kParamMix), 0.5f);
     EXPECT_EQ(fx->getParameter(kParamLow), 1e30f);
-    for (float v : render(*fx, 4))
+    const std::vector<float> played = render(*fx, 4);
+    for (float v : played)
         ASSERT_TRUE(std::isfinite(v));
-    ASSERT_FALSE(fx->side(kSideA).stateIsFinite()) << "the chunk must poison the state";
-
-    std::vector<unsigned char> restore = sane;
-    ASSERT_EQ(fx->setChunk(restore.data(), 1840, false), 1);
-    auto fresh = makeUlvren();
-    fresh->setParameter(kParamStereo, 1.0f);
-    const std::vector<float> expected = render(*fresh, 8, 4);
-    EXPECT_TRUE(bitIdentical(render(*fx, 8, 4), expected));
+    EXPECT_TRUE(bitIdentical(played, render(*atTravelEnd, 4)));
+    EXPECT_TRUE(fx->side(kSideA).stateIsFinite());
 }

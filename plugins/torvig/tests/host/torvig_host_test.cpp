@@ -1,4 +1,5 @@
 // The built Torvig module, loaded and driven as a host does, through the binary interface.
+#include "guitar_phrase.h"
 #include "plugin_loader.h"
 #include "testing/host_render.h"
 
@@ -125,6 +126,53 @@ TEST(TorvigModule, SavedBankRestoresTheSameSoundInEachChannel)
         EXPECT_GT(peak, 1e-3f);
     }
     EXPECT_EQ(second->getChunk(false), first->getChunk(false));
+}
+
+// Plays `signal` on both inputs in blocks of 256; returns the peak of both outputs from sample
+// `from` on, or infinity once a sample is not finite.
+float playPeak(LoadedPlugin& p, const std::vector<float>& signal, size_t from)
+{
+    constexpr size_t kFrames = 256;
+    std::vector<float> in(kFrames), out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    float peak = 0.0f;
+    for (size_t start = 0; start < signal.size(); start += kFrames) {
+        for (size_t i = 0; i < kFrames; ++i)
+            in[i] = start + i < signal.size() ? signal[start + i] : 0.0f;
+        p.process(inputs, outputs, kFrames);
+        for (const std::vector<float>& o : out)
+            for (size_t i = 0; i < kFrames; ++i)
+                if (start + i >= from)
+                    peak = std::isfinite(o[i]) ? std::fmax(peak, std::fabs(o[i])) : INFINITY;
+    }
+    return peak;
+}
+
+// Host rates from 4 to 384 kHz, both qualities, both channels: silence stays silence after the
+// first second, and the phrase stays finite and below +40 dBFS. (At 4 kHz with LowQ the fixed
+// 9 kHz low-pass lay above half the oversampled rate and ran silence to 1e35.)
+TEST(TorvigModule, SilenceStaysSilentAndThePhraseBoundedAtOddRates)
+{
+    for (float rate : {4000.0f, 4410.0f, 4500.0f, 4600.0f, 5000.0f, 6000.0f, 8000.0f, 11025.0f, 22050.0f, 32000.0f,
+                       192000.0f, 384000.0f})
+        for (float quality : {0.0f, 1.0f})
+            for (float channel : {0.0f, 1.0f}) {
+                auto p = load();
+                ASSERT_TRUE(p);
+                p->setSampleRate(rate);
+                p->setParameter(kChannel, channel);
+                p->setParameter(kHighQ, quality);
+                p->setParameter(kStereo, 1.0f);
+                p->resume();
+                const std::string where = std::to_string(rate) + " Hz, quality " + std::to_string(quality) +
+                                          ", channel " + std::to_string(channel);
+                const size_t second = static_cast<size_t>(rate);
+                EXPECT_LT(playPeak(*p, std::vector<float>(second + second / 10, 0.0f), second), 1e-5f) << where;
+                std::vector<float> phrase = mirox::host::synthesiseGuitarPhrase(rate);
+                phrase.resize(second * 3 / 10);
+                EXPECT_LT(playPeak(*p, phrase, 0), 100.0f) << where;
+            }
 }
 
 // The editor in a real parent window (run under its own xvfb-run): a drag on a knob under the

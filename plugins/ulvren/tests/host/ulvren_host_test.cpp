@@ -241,6 +241,34 @@ TEST(UlvrenModule, SilenceStaysSilentAtEveryRateAndQuality)
     }
 }
 
+// Host rates from 4 to 384 kHz, both qualities, both channels: silence stays silence after the
+// first second, and the phrase stays finite and below +40 dBFS. (At 4 kHz with LowQ the fixed
+// 10 kHz low-pass lay above half the oversampled rate, and the parallel channel swung by itself
+// at -5 dBFS.)
+TEST(UlvrenModule, SilenceStaysSilentAndThePhraseBoundedAtOddRates)
+{
+    for (float rate : {4000.0f, 4410.0f, 4500.0f, 5000.0f, 5100.0f, 6000.0f, 8000.0f, 11025.0f, 22050.0f, 32000.0f,
+                       192000.0f, 384000.0f})
+        for (float quality : {0.0f, 1.0f})
+            for (float channel : {0.0f, 1.0f}) {
+                auto p = load();
+                ASSERT_TRUE(p);
+                p->setSampleRate(rate);
+                p->setParameter(kChannel, channel);
+                p->setParameter(kHighQuality, quality);
+                p->setParameter(kStereo, 1.0f);
+                p->resume();
+                const std::string where = std::to_string(rate) + " Hz, quality " + std::to_string(quality) +
+                                          ", channel " + std::to_string(channel);
+                const size_t second = static_cast<size_t>(rate);
+                // Both outputs of each block in turn: index 2 n lies in the block of host sample n.
+                const std::vector<float> silence = renderSignal(*p, std::vector<float>(second + second / 10, 0.0f));
+                EXPECT_LT(peak(silence, 2 * second, silence.size()), 1e-5f) << where;
+                const std::vector<float> out = renderSignal(*p, phrase(rate, second * 3 / 10));
+                EXPECT_LT(peak(out, 0, out.size()), 100.0f) << where;
+            }
+}
+
 namespace {
 
 uint64_t fnv1a(const std::vector<float>& samples)
