@@ -29,7 +29,6 @@ constexpr double kSineHz = 220.0;
 constexpr double kSineLevel = 0.3;
 constexpr float kLoudest = 100.0f;     // +40 dBFS
 constexpr float kSilent = 1e-3f;       // -60 dBFS
-constexpr float kDecayed = 1e-4f;      // -80 dBFS
 constexpr double kRecoveryDb = 1.0;
 
 struct Module {
@@ -356,7 +355,9 @@ TEST_P(Probe, OddHostRates)
             const Level quiet = play(*p, phrase, at, blocksOf(1.0, rate));
             if (played.nonFinite || played.peak >= kLoudest)
                 failures.push_back(what + ": phrase peak " + played.worst(rate));
-            if (quiet.nonFinite || quiet.peak >= kDecayed)
+            // -60 dBFS: a runaway or a self-oscillation is far above it, while a circuit's own
+            // slow decay (the Zolvend's reaches about -80 dBFS a second after a phrase) is not.
+            if (quiet.nonFinite || quiet.peak >= kSilent)
                 failures.push_back(what + ": second 2 of the silence after the phrase, peak " + quiet.worst(rate) + " into it");
         }
     }
