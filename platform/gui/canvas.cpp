@@ -1,6 +1,6 @@
 #include "canvas.h"
 
-#include "bitmap_font.h"
+#include "text_face.h"
 
 #include <algorithm>
 
@@ -100,14 +100,20 @@ void Canvas::drawText(const char* text, const CRect& r, CHoriTxtAlign align, con
     const CRect saved = clip;
     setClip(CRect(std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right),
                   std::min(r.bottom, clip.bottom)));
-    const int textWidth = bitmapTextWidth(text);
+    const int width = textWidth(text);
     int x = r.left + kTextInset;
     if (align == kCenterText)
-        x = r.left + (r.width() - textWidth) / 2;
+        x = r.left + (r.width() - width) / 2;
     else if (align == kRightText)
-        x = r.right - kTextInset - textWidth;
-    const int y = r.top + (r.height() - kGlyphHeight) / 2;
-    const uint32_t argb = c.argb();
-    drawBitmapText(text, x, y, [&](int px, int py) { blend(px, py, argb); });
+        x = r.right - kTextInset - width;
+    const int baseline = text_face::baselineIn(r);
+    const uint32_t rgb = c.argb() & 0x00FFFFFFu;
+    text_face::layOut(text, [&](int pen, const text_face::Glyph& g) {
+        const int left = x + pen + g.left, top = baseline + g.top;
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx)
+                if (const uint32_t cover = g.coverage[gy * g.width + gx])
+                    blend(left + gx, top + gy, rgb | ((cover * c.alpha + 127) / 255) << 24);
+    });
     clip = saved;
 }

@@ -23,7 +23,8 @@ public:
     void frameRect(const CRect& r, const CColor& c);
     // Composites the part src of the image with its alpha, its top-left corner at (x, y).
     void drawImage(const Image& img, const CRect& src, int x, int y);
-    // Text in the built-in font, aligned inside r and centred vertically.
+    // Text in the layer's font (text_face.h), aligned inside r, centred vertically and
+    // clipped to r.
     void drawText(const char* text, const CRect& r, CHoriTxtAlign align, const CColor& c);
 
 private:

@@ -1,14 +1,14 @@
 #include "file_dialog_view.h"
 
-#include "bitmap_font.h"
+#include "text_metrics.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kLineHeight = kGlyphHeight + 7;
-constexpr int kFieldHeight = kGlyphHeight + 11;
+constexpr int kLineHeight = kTextLineHeight + 4;
+constexpr int kFieldHeight = kTextLineHeight + 8;
 constexpr int kButtonWidth = 70;
 constexpr int kButtonHeight = 22;
 constexpr int kScrollBarWidth = 12;
@@ -31,10 +31,21 @@ constexpr const char* kFolderCaption = "Folder: ";
 constexpr const char* kTypingHint = "Type a path and press Enter, or choose below";
 constexpr const char* kCaret = "_";
 
-// How many characters of the built-in font fit into r between its insets.
-size_t charsThatFit(const CRect& r)
+// Room for text in r between its insets.
+int roomIn(const CRect& r) { return r.width() - 2 * kTextInset; }
+
+// The longest of fitText's shortenings of text that is at most `room` pixels wide.
+std::string fitWidth(const std::string& text, int room, bool keepEnd)
 {
-    return static_cast<size_t>(std::max(0, (r.width() - 2 * kTextInset + 1) / kGlyphAdvance));
+    auto fits = [&](size_t chars) { return textWidth(file_dialog::fitText(text, chars, keepEnd).c_str()) <= room; };
+    if (fits(text.size()))
+        return text;
+    size_t low = 0, high = text.size(); // fits(low), !fits(high)
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return file_dialog::fitText(text, low, keepEnd);
 }
 
 CRect rowRect(const FileDialogLayout& l, int line)
@@ -94,17 +105,16 @@ void drawFileDialog(const FileDialogModel& m, const FileDialogLayout& l, Canvas&
     c.resetClip();
     c.fillRect(CRect(0, 0, c.width(), c.height()), kDialogBack);
 
-    const std::string caption = kFolderCaption;
-    const size_t folderChars = charsThatFit(l.folderLine) - std::min(charsThatFit(l.folderLine), caption.size());
-    c.drawText((caption + fitText(displayName(m.folder()), folderChars, true)).c_str(), l.folderLine, kLeftText,
-               kInk);
+    const int folderRoom = roomIn(l.folderLine) - textWidth(kFolderCaption);
+    c.drawText((kFolderCaption + fitWidth(displayName(m.folder()), folderRoom, true)).c_str(), l.folderLine,
+               kLeftText, kInk);
 
     c.fillRect(l.pathField, kFieldBack);
     c.frameRect(l.pathField, kEdge);
     if (m.typedText().empty())
         c.drawText(kTypingHint, l.pathField, kLeftText, kHintInk);
     else // the end of a long path stays in view, where the user types
-        c.drawText(fitText(displayName(m.typedText()) + kCaret, charsThatFit(l.pathField), true).c_str(),
+        c.drawText(fitWidth(displayName(m.typedText()) + kCaret, roomIn(l.pathField), true).c_str(),
                    l.pathField, kLeftText, kInk);
 
     c.fillRect(l.list, kFieldBack);
@@ -120,12 +130,12 @@ void drawFileDialog(const FileDialogModel& m, const FileDialogLayout& l, Canvas&
         if (highlighted)
             c.fillRect(r, kHighlight);
         const std::string text = displayName(row.name) + (row.isFolder ? "/" : "");
-        c.drawText(fitText(text, charsThatFit(r), false).c_str(), r, kLeftText,
+        c.drawText(fitWidth(text, roomIn(r), false).c_str(), r, kLeftText,
                    highlighted ? kHighlightInk : (row.isFolder ? kFolderInk : kInk));
     }
     drawScrollBar(c, l, m);
 
-    c.drawText(fitText(m.status(), charsThatFit(l.status), false).c_str(), l.status, kLeftText, kStatusInk);
+    c.drawText(fitWidth(m.status(), roomIn(l.status), false).c_str(), l.status, kLeftText, kStatusInk);
     drawButton(c, l.openButton, "Open");
     drawButton(c, l.cancelButton, "Cancel");
 }

@@ -59,7 +59,7 @@ inline constexpr CColor kTransparentCColor = {0, 0, 0, 0};
 
 enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
 
-// Font ids editors pass. Every id draws with the layer's one built-in font (see bitmap_font.h).
+// Font ids editors pass. Every id draws with the layer's one font (see text_face.h).
 enum CFontId {
     kSystemFont = 0,
     kNormalFontVeryBig,

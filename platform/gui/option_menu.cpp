@@ -1,7 +1,7 @@
 #include "option_menu.h"
 
-#include "bitmap_font.h"
 #include "frame.h"
+#include "text_metrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kRowHeight = kGlyphHeight + 5;
+constexpr int kRowHeight = kTextLineHeight + 2;
 constexpr int kCheckWidth = 10;
 constexpr CColor kPopupBack = {240, 240, 240, 255};
 constexpr CColor kPopupText = {20, 20, 20, 255};
@@ -37,7 +37,7 @@ public:
         const CRect anchor = menu->getViewSize();
         int widest = anchor.width();
         for (const auto& e : entries)
-            widest = std::max(widest, bitmapTextWidth(e.c_str()) + 2 * kTextInset + kCheckWidth);
+            widest = std::max(widest, textWidth(e.c_str()) + 2 * kTextInset + kCheckWidth);
         widest = std::min(widest, frameSize.width());
         const int fitRows = std::max(3, frameSize.height() / kRowHeight);
         rows = std::min<int>(static_cast<int>(entries.size()), fitRows);

@@ -19,6 +19,7 @@ public:
     void setBackColor(CColor c) { backColor = c; setDirty(); }
     void setFrameColor(CColor c) { frameColor = c; setDirty(); }
     void setHoriAlign(CHoriTxtAlign a) { align = a; setDirty(); }
+    CHoriTxtAlign getHoriAlign() const { return align; }
     void setStyle(long s) { style = s; setDirty(); }
     long getStyle() const { return style; }
 

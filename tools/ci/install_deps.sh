@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tests and the Windows cross builds need.
 set -euo pipefail
+# The offline generators need more, never the build: python3-fonttools and fonts-dejavu-core
+# (tools/fonts/make_font_subset.py), python3-pil (tools/skins/*.py).
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libpng-dev zlib1g-dev libx11-dev
+  libsndfile1-dev libpng-dev zlib1g-dev libx11-dev libstb-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick sox
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64

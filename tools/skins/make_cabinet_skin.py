@@ -3,7 +3,8 @@
 
     python3 tools/skins/make_cabinet_skin.py [--out plugins/cabinet/resources/img]
 
-Standard library only; the build uses the committed outputs and never runs this.
+Captions need Pillow (Debian python3-pil); the build uses the committed outputs and never
+runs this.
 
 Sizes and frame layouts are fixed by the editor: bitmap 128 850 x 520 (24-bit BMP); PNG 1, 2, 3
 the load, previous and next buttons, 17 x 17, one frame; PNG 4 the knob strip, 201 frames of

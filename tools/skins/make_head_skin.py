@@ -4,8 +4,8 @@
     python3 tools/skins/make_head_skin.py [--out plugins/head/resources/img]
 
 Writes the plain set into <out> and the SSE2 set (same sizes, another accent colour and
-badge) into <out>/sse. Standard library only; the build uses the committed outputs and
-never runs this.
+badge) into <out>/sse. Captions need Pillow (Debian python3-pil); the build uses the
+committed outputs and never runs this.
 
 Sizes and frame layouts are fixed by the editor: bitmap 128 660 x 250 (24-bit BMP); PNG 1 a
 knob strip of 63 frames of 56 x 56; PNG 2 the Bright lamp, 2 frames of 8 x 8; PNG 3 the

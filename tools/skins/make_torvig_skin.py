@@ -3,7 +3,8 @@
 
     python3 tools/skins/make_torvig_skin.py [--out plugins/torvig/resources/img]
 
-Standard library only; the build uses the committed outputs and never runs this.
+Captions need Pillow (Debian python3-pil); the build uses the committed outputs and never
+runs this.
 
 Sizes and frame layouts are fixed by the editor: bitmap 128 650 x 300 (24-bit BMP); PNG 1 the
 Input knob, 101 frames of 40 x 40; PNG 2 the seven tall knobs, 101 frames of 40 x 143; PNGs 3

@@ -3,7 +3,8 @@
 
     python3 tools/skins/make_trubek_skin.py [--out plugins/trubek/resources/img]
 
-Standard library only; the build uses the committed outputs and never runs this.
+Captions need Pillow (Debian python3-pil); the build uses the committed outputs and never
+runs this.
 
 Sizes and frame layouts are fixed by the editor (frames stacked vertically, frame k shows the
 control at value k / (frames - 1)): bmp00128VST.png the 800 x 287 panel; knobs.png 101 frames

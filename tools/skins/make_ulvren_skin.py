@@ -3,7 +3,8 @@
 
     python3 tools/skins/make_ulvren_skin.py [--out plugins/ulvren/resources/img]
 
-Standard library only; the build uses the committed outputs and never runs this.
+Captions need Pillow (Debian python3-pil); the build uses the committed outputs and never
+runs this.
 
 Sizes and frame layouts are fixed by the editor: bitmap 128 660 x 175 (24-bit BMP); PNG 1
 the memory knobs' strip, 63 frames of 45 x 45; PNG 2 a spare strip of the same layout that

@@ -3,7 +3,8 @@
 
     python3 tools/skins/make_z70_skin.py [--out plugins/z70/resources/img]
 
-Standard library only; the build uses the committed outputs and never runs this.
+Captions need Pillow (Debian python3-pil); the build uses the committed outputs and never
+runs this.
 
 Sizes and frame layouts are fixed by the editor: PNG 102 the 600 x 170 panel; PNG 101 a knob
 strip of 100 frames of 50 x 50; PNG 100 a toggle switch, 2 frames of 32 x 32 (lever up: off,

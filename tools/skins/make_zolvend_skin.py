@@ -3,7 +3,8 @@
 
     python3 tools/skins/make_zolvend_skin.py [--out plugins/zolvend/resources/img]
 
-Standard library only; the build uses the committed outputs and never runs this.
+Captions need Pillow (Debian python3-pil); the build uses the committed outputs and never
+runs this.
 
 Sizes and frame layouts are fixed by the editor: bitmap 128 261 x 377 (24-bit BMP); PNG 1 a
 knob strip of 101 frames of 80 x 80; PNG 2 the Power button, 2 frames of 46 x 46; PNG 3 the

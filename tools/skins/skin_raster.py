@@ -1,12 +1,12 @@
 """Small anti-aliased software rasteriser and image writers for the skin generators.
 
-Standard library only (zlib, struct), so regenerating the skins needs nothing installed.
-Images are lists of RGBA float pixels 0..1 with straight alpha; shapes are drawn with an
+Captions are set in the editors' own font (platform/gui/font/gui_font.ttf) through Pillow,
+Debian package python3-pil; everything else is the standard library (zlib, struct). Images
+are lists of RGBA float pixels 0..1 with straight alpha; shapes are drawn with an
 analytic coverage estimate (distance to the edge), which is smooth enough for panel art.
 """
 import math
 import os
-import re
 import struct
 import zlib
 
@@ -117,44 +117,67 @@ class Noise:
         return ((n ^ (n >> 16)) & 0xFFFF) / 65535.0
 
 
-# --- the layer's bitmap font, read from its source so panel labels match editor text
+# --- captions, in the font the editors draw their text with
 
-_FONT = None
-_FONT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'gui',
-                            'bitmap_font.cpp')
-
-
-def font():
-    global _FONT
-    if _FONT is None:
-        with open(_FONT_SOURCE) as f:
-            art = re.findall(r'"([.# ]{41})"', f.read())
-        if len(art) != 95:
-            raise RuntimeError('expected 95 glyphs in bitmap_font.cpp, found %d' % len(art))
-        _FONT = {chr(32 + i): [row for row in a.split(' ')] for i, a in enumerate(art)}
-    return _FONT
+FONT_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'gui', 'font',
+                         'gui_font.ttf')
+# The panels were laid out for capitals 7 rows tall per scale. Text is set in the editors'
+# font at the largest size up to the editors' own (10 pixels per em, per scale) whose
+# capitals keep that height: 9 pixels per em at scale 1, where the editors' 10 would stand
+# 8 rows tall and crowd neighbouring captions.
+FONT_PIXELS = 10
+CAP_ROWS = 7
+# Coverage is raised to 1 / STEM_GAMMA, as the editors do, so thin stems do not fade.
+STEM_GAMMA = 1.3
+_FONTS = {}
 
 
-GLYPH_W, GLYPH_H, ADVANCE = 5, 7, 6
+def _load(pixels):
+    from PIL import ImageFont
+    # The basic layout whether or not libraqm is there, so every machine paints the same.
+    return ImageFont.truetype(FONT_FILE, pixels, layout_engine=ImageFont.Layout.BASIC)
+
+
+def font(scale=1):
+    """The editors' font for text at the given scale."""
+    if scale not in _FONTS:
+        pixels = FONT_PIXELS * scale
+        while pixels > 1 and -_load(pixels).getbbox('H', anchor='ls')[1] > CAP_ROWS * scale:
+            pixels -= 1
+        _FONTS[scale] = _load(pixels)
+    return _FONTS[scale]
+
+
+def cap_height(scale=1):
+    """Rows a capital stands above the baseline."""
+    return -font(scale).getbbox('H', anchor='ls')[1]
 
 
 def text_width(text, scale=1):
-    return (len(text) * ADVANCE - 1) * scale if text else 0
+    """Advance width of text in whole pixels."""
+    return int(round(font(scale).getlength(text))) if text else 0
 
 
 def draw_text(img, text, x, y, colour, scale=1, shadow=None):
-    """Draws text with its top-left corner at (x, y); each glyph pixel is scale x scale."""
+    """Draws text with the top of its capitals at row y and its pen starting at column x."""
     if shadow:
         draw_text(img, text, x + 1, y + 1, shadow, scale)
-    glyphs = font()
-    for i, ch in enumerate(text):
-        rows = glyphs.get(ch, glyphs['?'])
-        for gy, row in enumerate(rows):
-            for gx, cell in enumerate(row):
-                if cell == '#':
-                    for sy in range(scale):
-                        for sx in range(scale):
-                            img.blend(x + (i * ADVANCE + gx) * scale + sx, y + gy * scale + sy, colour, 1.0)
+    if not text:
+        return
+    from PIL import Image as PilImage, ImageDraw
+    f = font(scale)
+    baseline = y + cap_height(scale)
+    left, top, right, bottom = f.getbbox(text, anchor='ls')
+    mask = PilImage.new('L', (right - left + 2, bottom - top + 2), 0)
+    ImageDraw.Draw(mask).text((1 - left, 1 - top), text, fill=255, font=f, anchor='ls')
+    ox, oy = x + left - 1, baseline + top - 1
+    width, height = mask.size
+    coverage = mask.load()
+    for my in range(height):
+        for mx in range(width):
+            c = coverage[mx, my]
+            if c:
+                img.blend(ox + mx, oy + my, colour, (c / 255.0) ** (1.0 / STEM_GAMMA))
 
 
 def draw_text_centred(img, text, cx, y, colour, scale=1, shadow=None):

@@ -1,8 +1,12 @@
-#include "bitmap_font.h"
 #include "canvas.h"
 #include "test_resources.h"
+#include "text_metrics.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 
 using namespace guitest;
 
@@ -61,20 +65,137 @@ TEST(Canvas, ClipsAtItsEdgesAndAtTheClipRectangle)
     EXPECT_EQ(red, 4);
 }
 
-TEST(Canvas, TextStaysInsideItsRectangle)
+// Where a text left ink on a black canvas.
+struct Ink {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1; // bounding box, right and bottom outside
+    int pixels = 0, outside = 0;                               // lit, lit outside the box
+    uint32_t strongest = 0;                                     // brightest blue level
+    std::set<uint32_t> levels;                                  // the distinct blue levels lit
+};
+
+Ink inkOf(const Canvas& canvas, const CRect& box)
 {
-    Canvas canvas(40, 12);
-    const CRect box(2, 2, 20, 11);
-    canvas.drawText("WWWWWWWW", box, kLeftText, kWhiteCColor);
-    int lit = 0;
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 40; ++x)
-            if (canvas.pixels().at(x, y) != 0xFF000000u) {
-                ++lit;
-                EXPECT_TRUE(box.pointInside(CPoint(x, y))) << x << "," << y;
-            }
-    EXPECT_GT(lit, 20);
-    EXPECT_EQ(bitmapTextWidth("AB"), 11);
-    EXPECT_EQ(bitmapTextWidth(""), 0);
-    EXPECT_STREQ(glyphArt('\x01'), glyphArt('?'));
+    Ink ink;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const uint32_t p = canvas.pixels().at(x, y);
+            if (p == 0xFF000000u)
+                continue;
+            ++ink.pixels;
+            ink.strongest = std::max(ink.strongest, p & 0xFF);
+            ink.levels.insert(p & 0xFF);
+            ink.outside += !box.pointInside(CPoint(x, y));
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x + 1);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    return ink;
+}
+
+Ink drawn(const char* text, const CRect& box, CHoriTxtAlign align, int width = 80, int height = 30)
+{
+    Canvas canvas(width, height);
+    canvas.drawText(text, box, align, kWhiteCColor);
+    return inkOf(canvas, box);
+}
+
+TEST(CanvasText, GlyphsAreAntiAliasedAndSitInsideTheirBox)
+{
+    const CRect box(10, 5, 70, 20);
+    for (const char* text : {"W", "Hg", "0.500", "12.0 kHz"}) {
+        const Ink ink = drawn(text, box, kCenterText);
+        EXPECT_EQ(ink.outside, 0) << text;
+        // Near-solid stems and soft edges in many shades.
+        EXPECT_GE(ink.strongest, 224u) << text;
+        EXPECT_GE(ink.levels.size(), 8u) << text;
+    }
+    // Capitals stand about 8 rows tall, centred in the 15 rows (one row of slack either way).
+    const Ink caps = drawn("HEH", box, kCenterText);
+    EXPECT_GE(caps.bottom - caps.top, 7);
+    EXPECT_LE(caps.bottom - caps.top, 9);
+    EXPECT_LE(std::abs((caps.top - box.top) - (box.bottom - caps.bottom)), 2);
+    // A descender stays inside a box just tall enough for a line.
+    const CRect line(10, 5, 70, 5 + kTextLineHeight);
+    EXPECT_EQ(drawn("Hgjpqy_|dl(", line, kLeftText).outside, 0);
+}
+
+TEST(CanvasText, WidthsAreProportional)
+{
+    EXPECT_EQ(textWidth(""), 0);
+    EXPECT_EQ(textWidth(nullptr), 0);
+    EXPECT_LT(textWidth("iii") * 2, textWidth("WWW"));
+    EXPECT_LT(textWidth("1.0"), textWidth("100"));
+    // What is drawn is as wide as measured, give or take the glyphs' side bearings.
+    for (const char* text : {"iii", "WWW", "12.0 kHz", "INVERT"}) {
+        const Ink ink = drawn(text, CRect(0, 0, 80, 30), kLeftText);
+        EXPECT_NEAR(ink.right - ink.left, textWidth(text), 2) << text;
+    }
+    // Every character outside printable ASCII shows as one '?': a whole UTF-8 sequence, or
+    // one byte that starts none.
+    EXPECT_EQ(textWidth("\x01"), textWidth("?"));
+    EXPECT_EQ(textWidth("B\xC3\xB6hm"), textWidth("B?hm"));
+    EXPECT_EQ(textWidth("\xE2\x80\xA6"), textWidth("?"));
+    EXPECT_EQ(textWidth("B\xF6hm"), textWidth("B?hm"));
+    EXPECT_EQ(textWidth("\xC3"), textWidth("?"));
+}
+
+TEST(CanvasText, AlignsWithinTheBoxInsets)
+{
+    const CRect box(10, 5, 70, 20);
+    const Ink left = drawn("NORM", box, kLeftText);
+    const Ink right = drawn("NORM", box, kRightText);
+    const Ink centre = drawn("NORM", box, kCenterText);
+    EXPECT_GE(left.left, box.left + kTextInset);
+    EXPECT_LE(left.left, box.left + kTextInset + 1);
+    EXPECT_LE(right.right, box.right - kTextInset);
+    EXPECT_GE(right.right, box.right - kTextInset - 1);
+    EXPECT_LE(std::abs((centre.left - box.left) - (box.right - centre.right)), 2);
+    EXPECT_EQ(left.pixels, right.pixels);
+}
+
+TEST(CanvasText, IsClippedToItsBoxAndTheCanvasClip)
+{
+    const CRect box(12, 4, 40, 16);
+    for (CHoriTxtAlign align : {kLeftText, kCenterText, kRightText}) {
+        const Ink ink = drawn("WWWWWWWWWWWWgggg", box, align);
+        EXPECT_EQ(ink.outside, 0) << align;
+        EXPECT_GT(ink.pixels, 60) << align;
+        // Cut at both sides when centred, at the far side otherwise.
+        if (align != kLeftText) {
+            EXPECT_EQ(ink.left, box.left) << align;
+        }
+        if (align != kRightText) {
+            EXPECT_EQ(ink.right, box.right) << align;
+        }
+    }
+    // The canvas clip narrows the box further, and is back as it was after.
+    Canvas canvas(60, 20);
+    canvas.setClip(CRect(0, 0, 25, 20));
+    canvas.drawText("WWWWWWWWWW", box, kLeftText, kWhiteCColor);
+    EXPECT_EQ(inkOf(canvas, CRect(box.left, box.top, 25, box.bottom)).outside, 0);
+    canvas.fillRect(CRect(30, 0, 31, 1), kRedCColor);
+    EXPECT_EQ(canvas.pixels().at(30, 0), 0xFF000000u);
+    // Nothing at all in an empty box or a box off the canvas.
+    EXPECT_EQ(drawn("WWW", CRect(20, 5, 20, 15), kLeftText).pixels, 0);
+    EXPECT_EQ(drawn("WWW", CRect(-50, 5, -10, 15), kLeftText).pixels, 0);
+}
+
+TEST(CanvasText, TakesTheTextColourAndItsAlpha)
+{
+    Canvas canvas(60, 20);
+    canvas.drawText("HHH", CRect(0, 0, 60, 20), kLeftText, CColor{255, 0, 0, 255});
+    uint32_t brightest = 0;
+    for (uint32_t p : canvas.pixels().pixels) {
+        EXPECT_EQ(p & 0x0000FFFFu, 0u);
+        brightest = std::max(brightest, (p >> 16) & 0xFF);
+    }
+    EXPECT_GE(brightest, 224u);
+    Canvas faint(60, 20);
+    faint.drawText("HHH", CRect(0, 0, 60, 20), kLeftText, CColor{255, 255, 255, 64});
+    uint32_t faintest = 0;
+    for (uint32_t p : faint.pixels().pixels)
+        faintest = std::max(faintest, p & 0xFF);
+    EXPECT_LE(faintest, 64u);
+    EXPECT_GE(faintest, 56u);
 }
