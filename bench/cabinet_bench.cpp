@@ -6,6 +6,7 @@
 
 #include "cab_params.h"
 #include "drelk.h"
+#include "impulse_loader.h"
 #include "wav_writer.h"
 
 #include <cmath>
@@ -116,9 +117,21 @@ void latencyArgs(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond);
 }
 
+// A file that claims a rate of 1 Hz: the loader's output is bounded by the transform, not by
+// the rate ratio.
+void BM_ResampleImpulseLowFileRate(benchmark::State& state)
+{
+    const std::vector<double> x(1024, 0.5);
+    for (auto _ : state) {
+        auto y = drelk::resampleImpulse(1024, x.data(), 96000.0f, 1.0, 2048);
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_CabinetProcess)->Apply(latencyArgs);
+BENCHMARK(BM_ResampleImpulseLowFileRate)->Unit(benchmark::kMicrosecond);
 #ifdef MIROX_BENCH_ZITA
 BENCHMARK(BM_ZitaConvolver)->Apply(latencyArgs);
 #endif

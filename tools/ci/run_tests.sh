@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The whole test run: native build and tests, the tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, the Windows builds
-# with their checks, and a short fuzzing run of the impulse reader and of every plug-in's
-# chunk restore.
+# The whole test run: the native Release build (what run_main.sh ships) and its tests, the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer (a Debug build), the
+# threading tests under ThreadSanitizer (a RelWithDebInfo build), the Windows builds with
+# their checks, a short fuzzing run of the impulse reader and of every plug-in's chunk
+# restore, and one short pass of the benchmarks built with the Release build. Each
+# deliverable's render is held to one hash (tools/vsthost/tests/render_pins.cmake) in the
+# Release and Debug builds, and in the ThreadSanitizer build for those it builds: the bits
+# never depend on the optimisation level.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -12,8 +16,8 @@ bash tools/ci/install_deps.sh
 
 section() { printf '\n=== %s\n' "$*"; }
 
-section "native build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_BENCH=ON >/dev/null
+section "native build (Release) and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMIROX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs" >/dev/null
 run_ctest() { # runs a test tree under a virtual display when one is at hand
   if command -v xvfb-run >/dev/null; then
@@ -41,6 +45,11 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thre
 # The test binaries that exercise threads, built and run under ThreadSanitizer.
 tsan_tests=(vst_threading_tests iplug_threading_tests head_tests cabinet_tests zolvend_tests torvig_tests z70_threading_tests ulvren_tests)
 cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}" >/dev/null
+# The deliverables those tests load are built by now: their renders are checked at this
+# optimisation level too, at the cost of a few renders.
+for plugin in build-tsan/plugins/*.so; do
+  if [ -e "$plugin" ]; then tsan_tests+=("render_pin_$(basename "$plugin" .so)"); fi
+done
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 
 if [ -x tools/ci/windows_build.sh ] || [ -f tools/ci/windows_build.sh ]; then

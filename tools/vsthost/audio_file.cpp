@@ -54,6 +54,9 @@ bool writeAudioFile(const std::string& path, const Audio& audio, std::string* er
         *error = path + ": " + sf_strerror(nullptr);
         return false;
     }
+    // The float format's optional PEAK chunk carries the time of writing: without it, two
+    // renders of the same samples are the same file, byte for byte.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     const size_t frames = audio.frames();
     const size_t channels = audio.channels.size();
     std::vector<float> interleaved(frames * channels);

@@ -18,6 +18,8 @@ using mirox::testing::AudioThread;
 namespace {
 
 constexpr int kWritesPerThread = 20000;
+// Blocks run after the last write before the report is read: more than the tests ask for.
+constexpr long kBlocksAfterTheWrites = 11;
 
 std::unique_ptr<LoadedPlugin> loadRunning(const char* path)
 {
@@ -76,7 +78,7 @@ AudioReport playWhileAutomating(LoadedPlugin& plugin, const std::vector<int>& in
     if (withEditor)
         plugin.dispatch(effEditClose);
     // Let the last writes reach a frame.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(audio.awaitBlocks(kBlocksAfterTheWrites).complete);
     return audio.stop();
 }
 
@@ -119,7 +121,7 @@ TEST(IPlugThreading, HeavyChangesBesideAutomationNeverTearState)
     automateEverything(*plugin, {0, 1, 2, 3});
     heavy.join();
     plugin->setParameter(0, 0.75f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(audio.awaitBlocks(kBlocksAfterTheWrites).complete);
     const AudioReport report = audio.stop();
     EXPECT_GT(report.blocks, 10);
     EXPECT_EQ(report.nonFiniteSamples, 0);

@@ -4,6 +4,7 @@
 // than the host limits so that the tests can see the layer bound them.
 #include "audioeffect.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -27,10 +28,13 @@ constexpr const char* kProgramNames[kNumPrograms] = {"Unity", "Quiet",
                                                      "A program name that is far too long for hosts"};
 constexpr float kProgramGains[kNumPrograms] = {1.0f, 0.25f, 0.5f};
 
-// A chunk record whose flags carry this bit makes its load take this long under the change
-// lock, standing in for a heavy load (an impulse install, a long redesign).
+// A chunk record whose flags carry this bit makes its load wait under the change lock until
+// the test lets it go, standing in for a heavy load (an impulse install, a long redesign):
+// the test asks whether a load waits, and lets it finish, through vendor-specific requests.
 constexpr VstInt32 kSlowLoadFlag = 1;
-constexpr int kSlowLoadMs = 50;
+constexpr VstIntPtr kSlowLoadWaitingRequest = fourCharCode("Wait");
+constexpr VstIntPtr kSlowLoadReleaseRequest = fourCharCode("Rels");
+constexpr auto kSlowLoadPoll = std::chrono::microseconds(50);
 
 constexpr VstIntPtr kAutomateRequest = fourCharCode("Auto");
 
@@ -149,8 +153,12 @@ public:
         bool slow = false;
         for (size_t r = 0; r < expected / sizeof(ProgramRecord); ++r)
             slow = slow || (target[r].flags & kSlowLoadFlag) != 0;
-        if (slow)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kSlowLoadMs));
+        if (slow) {
+            slowLoadWaiting = true;
+            while (!slowLoadReleased.exchange(false))
+                std::this_thread::sleep_for(kSlowLoadPoll);
+            slowLoadWaiting = false;
+        }
         setProgram(curProgram);
         return 1;
     }
@@ -168,6 +176,12 @@ public:
         // report an automated value.
         if (opcode == effVendorSpecific && value == kAutomateRequest) {
             setParameterAutomated(index, opt);
+            return 1;
+        }
+        if (opcode == effVendorSpecific && value == kSlowLoadWaitingRequest)
+            return slowLoadWaiting.load() ? 1 : 0;
+        if (opcode == effVendorSpecific && value == kSlowLoadReleaseRequest) {
+            slowLoadReleased = true;
             return 1;
         }
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
@@ -205,6 +219,8 @@ private:
     }
 
     ProgramRecord programs[kNumPrograms];
+    std::atomic<bool> slowLoadWaiting{false};
+    std::atomic<bool> slowLoadReleased{false};
     Relaxed<float> values[kNumParams];
     float design[kDesignSize] = {};
     unsigned designGeneration = 0;

@@ -29,6 +29,9 @@ constexpr const char* kHugeDisplayText = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t kProgramRecordSize = 24 + 4 * 4 + 4;
 constexpr size_t kFlagsOffset = 24 + 4 * 4;
 constexpr unsigned char kSlowLoadFlag = 1;
+// A load with that flag waits under the change lock until released; these ask and release.
+constexpr VstIntPtr kSlowLoadWaitingRequest = fourCharCode("Wait");
+constexpr VstIntPtr kSlowLoadReleaseRequest = fourCharCode("Rels");
 
 } // namespace fixture_facts
 

@@ -15,7 +15,6 @@
 using mirox::host::LoadedPlugin;
 using mirox::testing::AudioReport;
 using mirox::testing::AudioThread;
-using mirox::testing::Clock;
 
 namespace {
 
@@ -89,11 +88,8 @@ TEST(Threading, FixtureChangesNeverTearAHalfDoneState)
 
 TEST(Threading, AudioNeverWaitsForASlowChange)
 {
-    constexpr int kSlowLoads = 4;
-    constexpr int kSlowLoadMs = 50;
-    // A block that waited for the lock would take most of a slow load; one that did not
-    // takes microseconds. Half a load leaves room for a busy machine.
-    constexpr double kLongestAllowedMs = kSlowLoadMs / 2.0;
+    constexpr int kSlowLoads = 2;
+    constexpr long kBlocksDuringTheLoad = 20;
 
     auto plugin = loadPlugin(fixture_facts::kPath);
     ASSERT_TRUE(plugin);
@@ -102,16 +98,20 @@ TEST(Threading, AudioNeverWaitsForASlowChange)
     slowPreset[fixture_facts::kFlagsOffset] |= fixture_facts::kSlowLoadFlag;
 
     AudioThread audio(hostBlock(*plugin));
-    const auto start = Clock::now();
-    for (int k = 0; k < kSlowLoads; ++k)
-        EXPECT_EQ(plugin->setChunk(slowPreset, true), 1);
-    const double changeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    for (int k = 0; k < kSlowLoads; ++k) {
+        // The load holds the change lock until the audio thread has run its blocks: a block
+        // that waited for the lock would never complete.
+        std::thread loader([&] { EXPECT_EQ(plugin->setChunk(slowPreset, true), 1); });
+        while (plugin->dispatch(effVendorSpecific, 0, fixture_facts::kSlowLoadWaitingRequest) != 1)
+            std::this_thread::yield();
+        const mirox::testing::BlockStretch during = audio.awaitBlocks(kBlocksDuringTheLoad);
+        plugin->dispatch(effVendorSpecific, 0, fixture_facts::kSlowLoadReleaseRequest);
+        loader.join();
+        EXPECT_TRUE(during.complete) << "the audio thread waited for the load";
+        // The blocks that ran meanwhile were skipped with silence, not interleaved.
+        EXPECT_EQ(during.silent, during.blocks);
+    }
     const AudioReport report = audio.stop();
-
-    EXPECT_GE(changeMs, kSlowLoads * kSlowLoadMs * 0.9);
-    EXPECT_LT(report.longestBlockMs, kLongestAllowedMs);
-    // The blocks that ran meanwhile were skipped with silence, not interleaved.
-    EXPECT_GT(report.silentBlocks, 0);
     EXPECT_EQ(report.nonFiniteSamples, 0);
 }
 

@@ -20,6 +20,7 @@ using guitest::FileDialogDriver;
 namespace {
 
 constexpr const char* kDialogTitle = "Test for open file selector";
+constexpr long kBlocksWhileTheDialogIsOpen = 50;
 
 class CabinetDialogX11 : public EditorTest {
 protected:
@@ -114,14 +115,17 @@ TEST_F(CabinetDialogX11, AudioPlaysOnWhileTheDialogWaitsForTheUser)
     });
     ASSERT_EQ(storedName(1), "a.wav");
     mirox::testing::AudioThread audio(hostBlocks());
-    // The user looks around for half a second, then picks c.wav.
-    loadWith(1, [](FileDialogDriver& d) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The user looks around while the audio thread runs blocks, then picks c.wav.
+    mirox::testing::BlockStretch whileOpen;
+    loadWith(1, [&](FileDialogDriver& d) {
+        whileOpen = audio.awaitBlocks(kBlocksWhileTheDialogIsOpen);
         d.type("c.wav");
         d.key(XK_Return);
     });
     const mirox::testing::AudioReport report = audio.stop();
     EXPECT_EQ(storedName(1), "c.wav");
-    EXPECT_LT(report.longestBlockMs, 50.0);
-    EXPECT_LT(report.longestSilenceMs, 50.0);
+    // No lock is held while the dialog waits: every block ran, and the slot sounded in each.
+    EXPECT_TRUE(whileOpen.complete);
+    EXPECT_EQ(whileOpen.silent, 0);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
 }

@@ -3,6 +3,7 @@
 // a fresh instance, and list changes that arrive on another thread.
 #include "editor_fixture.h"
 #include "fitted_text.h"
+#include "held_file.h"
 #include "impulse_lists.h"
 #include "text_metrics.h"
 
@@ -479,31 +480,41 @@ TEST_F(FileLists, EditorOpensAndClosesWhileAnotherThreadLoads)
 
 TEST_F(FileLists, AudioKeepsRunningWhileTheDialogIsOpenAndTheFileLoads)
 {
-    // A long impulse, so that reading and preparing it takes a while.
-    std::vector<double> longImpulse(441000);
-    for (size_t i = 0; i < longImpulse.size(); ++i)
-        longImpulse[i] = std::exp(-double(i) / 3000.0) * std::sin(double(i) * 0.01);
-    const std::string big = impulseFile("big.wav", longImpulse);
+    constexpr long kBlocks = 50;
+    std::vector<double> impulse(4000);
+    for (size_t i = 0; i < impulse.size(); ++i)
+        impulse[i] = std::exp(-double(i) / 300.0) * std::sin(double(i) * 0.01);
+    const std::string big = impulseFile("big.wav", impulse);
     openEditor();
     loadThroughDialog(1, "a.wav");
-    constexpr auto kDialogTime = std::chrono::milliseconds(300);
+
+    mirox::testing::AudioThread audio(hostBlocks());
+    // The user takes as long as the audio thread needs for its blocks, and the file's open
+    // is held as long again.
+    mirox::testing::BlockStretch whileOpen, whileRead;
     gui()->setFileChooser([&](VstFileSelect& request) -> long {
-        std::this_thread::sleep_for(kDialogTime);
+        whileOpen = audio.awaitBlocks(kBlocks);
         std::snprintf(request.returnPath, size_t(request.sizeReturnPath), "%s", big.c_str());
         return 1;
     });
-
-    mirox::testing::AudioThread audio(hostBlocks());
-    const auto start = std::chrono::steady_clock::now();
+    HeldFile held(big);
+    ASSERT_TRUE(held.held());
+    std::thread reader([&] {
+        if (held.awaitOpener())
+            whileRead = audio.awaitBlocks(kBlocks);
+        held.release();
+    });
     click(gui()->controlForTag(kLoadButton));
-    const auto took = std::chrono::steady_clock::now() - start;
+    reader.join();
     const mirox::testing::AudioReport report = audio.stop();
     EXPECT_EQ(storedName(1), "big.wav");
-    EXPECT_GE(took, kDialogTime);
-    // No block waited for the dialog or the load, and the slot kept sounding: no lock is held
-    // while the dialog is open.
-    EXPECT_LT(report.longestBlockMs, 50.0);
-    EXPECT_LT(report.longestSilenceMs, 50.0);
+    // No block waited for the dialog or the read, and the slot kept sounding: no lock is held
+    // while the dialog is open or the file is read.
+    EXPECT_TRUE(whileOpen.complete);
+    EXPECT_EQ(whileOpen.silent, 0);
+    EXPECT_TRUE(whileRead.complete);
+    EXPECT_EQ(whileRead.silent, 0);
+    EXPECT_EQ(report.nonFiniteSamples, 0);
 }
 
 TEST_F(FileLists, AHostClosingTheEditorDuringTheDialogFreesNothingInUse)

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -151,14 +150,12 @@ TEST(ResampleImpulse, BetweenGridPointsFollowsTheCubicThroughFourNeighbours)
         EXPECT_NEAR(y[k], expected[k], 1e-15) << k;
 }
 
+// How long it takes is a figure of bench/cabinet_bench.cpp (BM_ResampleImpulseLowFileRate).
 TEST(ResampleImpulse, ALowFileRateStaysBounded)
 {
     const std::vector<double> x(1024, 0.5);
-    const auto start = std::chrono::steady_clock::now();
     const auto y = resampleImpulse(1024, x.data(), 96000.0f, 1.0, 2048);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(y.size(), 2048u);
-    EXPECT_LT(seconds, 1.0);
     for (double v : y)
         ASSERT_TRUE(std::isfinite(v));
 }

@@ -1,6 +1,6 @@
-// Recalls while a host's audio thread plays in real time: a program or chunk recall that
-// names six long files, and a rate change across the transform sizes, cost the audio at most
-// one skipped block. The built plug-in is driven through its binary interface.
+// Recalls while a host's audio thread plays: a program or chunk recall that names six files,
+// and a rate change across the transform sizes, read every file beside the audio, never
+// under the block lock. The built plug-in is driven through its binary interface.
 #include "cabinet_fixture.h"
 
 #include <map>
@@ -88,6 +88,7 @@ TEST_F(CabinetTest, ARecallReadsEachNamedFileOnce)
 }
 
 #if defined(CABINET_HAVE_PLUGIN_LOADER)
+#include "held_file.h"
 #include "plugin_loader.h"
 #include "testing/audio_thread.h"
 
@@ -98,88 +99,25 @@ TEST_F(CabinetTest, ARecallReadsEachNamedFileOnce)
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 using mirox::host::LoadedPlugin;
-using mirox::testing::Clock;
-using mirox::testing::msSince;
+using mirox::testing::AudioReport;
+using mirox::testing::AudioThread;
+using mirox::testing::BlockStretch;
 
 namespace {
 
 constexpr float kHostRate = 48000.0f;
-constexpr int kHostBlock = 512;
-const auto kBlockPeriod = std::chrono::microseconds(int(1e6 * kHostBlock / kHostRate)); // 10.67 ms
-// Six files of one second at 96 kHz, 24 bits: each load resamples to the host rate.
+// Six files of a second at 96 kHz, 24 bits: each load resamples to the host rate.
 constexpr int kFileRate = 96000;
 constexpr int kFileBits = 24;
-// A recall costs at most one skipped block. Under a sanitizer (and the unoptimised build that
-// comes with one) every step of the replay costs many times more, so a few are allowed
-// there: still far from what reading under the lock costs (35 blocks for the 30 MB file in
-// an optimised build).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kMostSkippedBlocks = 4;
-#else
-constexpr long kMostSkippedBlocks = 1;
-#endif
-// And one program naming a single 30 MB file: 13 s of 8 channels.
+// And one program naming a single file of 8 channels.
 constexpr int kBigChannels = 8;
-constexpr int kBigSeconds = 13;
-
-// A host's audio thread at its real pace: one block per block period, the input a tone that
-// never touches zero. The programs play dry (On/Off off), so a block that runs passes the
-// tone and a silent block is one the layer skipped.
-class PacedAudio {
-public:
-    explicit PacedAudio(LoadedPlugin& plugin) : worker([this, &plugin] { run(plugin); })
-    {
-        while (blocks.load() < 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~PacedAudio()
-    {
-        done = true;
-        worker.join();
-    }
-    // Skipped blocks from now on.
-    long skippedSince(long mark) const { return skipped.load() - mark; }
-    long skippedNow() const { return skipped.load(); }
-    long nonFinite() const { return nonFiniteSamples.load(); }
-
-private:
-    void run(LoadedPlugin& plugin)
-    {
-        std::vector<float> in[2], out[2];
-        for (int c = 0; c < 2; ++c) {
-            in[c].resize(kHostBlock);
-            out[c].resize(kHostBlock);
-            for (int n = 0; n < kHostBlock; ++n)
-                in[c][size_t(n)] = 0.25f + 0.125f * std::sin(0.05f * float(n) + float(c));
-        }
-        auto next = Clock::now();
-        while (!done.load()) {
-            float* ins[2] = {in[0].data(), in[1].data()};
-            float* outs[2] = {out[0].data(), out[1].data()};
-            plugin.process(ins, outs, kHostBlock);
-            bool silent = true;
-            for (int c = 0; c < 2; ++c)
-                for (float x : out[c]) {
-                    silent = silent && x == 0.0f;
-                    if (!std::isfinite(x))
-                        ++nonFiniteSamples;
-                }
-            if (silent)
-                ++skipped;
-            ++blocks;
-            next += kBlockPeriod;
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    std::atomic<bool> done{false};
-    std::atomic<long> blocks{0}, skipped{0}, nonFiniteSamples{0};
-    std::thread worker;
-};
+// The blocks the audio thread runs while each read is held (held_file.h).
+constexpr long kBlocksBesideEachRead = 10;
 
 void nameFile(CabProgramRecord& r, int slot, const std::string& folder, const std::string& name)
 {
@@ -201,7 +139,7 @@ struct Recall {
 
 } // namespace
 
-TEST(CabinetRecallAudio, SixLongFilesCostAtMostOneSkippedBlock)
+TEST(CabinetRecallAudio, EveryFileOfARecallIsReadBesideTheAudio)
 {
     TempFolder folder;
     std::vector<CabProgramRecord> bank(kNumPrograms);
@@ -225,7 +163,7 @@ TEST(CabinetRecallAudio, SixLongFilesCostAtMostOneSkippedBlock)
         spec.rate = kFileRate;
         spec.bits = kFileBits;
         spec.channels = kBigChannels;
-        Bytes data(size_t(kFileRate) * kBigSeconds * kBigChannels * (kFileBits / 8), 0);
+        Bytes data(size_t(kFileRate) * kBigChannels * (kFileBits / 8), 0);
         data[2] = 0x40; // a click in the first channel's first sample
         writeFile(folder.file("big.wav"), makeWav(spec, data));
         nameFile(bank[2], 0, folder.path(), "big.wav");
@@ -242,7 +180,7 @@ TEST(CabinetRecallAudio, SixLongFilesCostAtMostOneSkippedBlock)
     auto plugin = LoadedPlugin::load(CABINET_PLUGIN_PATH, {}, &error);
     ASSERT_TRUE(plugin) << error;
     plugin->setSampleRate(kHostRate);
-    plugin->setBlockSize(kHostBlock);
+    plugin->setBlockSize(AudioThread::kBlock);
     plugin->resume();
     ASSERT_EQ(plugin->setChunk(bankBytes, false), 1);
 
@@ -251,25 +189,52 @@ TEST(CabinetRecallAudio, SixLongFilesCostAtMostOneSkippedBlock)
         {"program 1", [](LoadedPlugin& p) { p.setProgram(1); }},
         {"preset chunk", [&](LoadedPlugin& p) { EXPECT_EQ(p.setChunk(presetBytes, true), 1); }},
         {"program 0", [](LoadedPlugin& p) { p.setProgram(0); }},
-        {"program 2 (30 MB file)", [](LoadedPlugin& p) { p.setProgram(2); }},
+        {"program 2 (8 channels)", [](LoadedPlugin& p) { p.setProgram(2); }},
         {"program 0 again", [](LoadedPlugin& p) { p.setProgram(0); }},
         {"rate up across 50 kHz", [](LoadedPlugin& p) { p.setSampleRate(96000.0f); }},
         {"rate down across 50 kHz", [](LoadedPlugin& p) { p.setSampleRate(kHostRate); }},
     };
-    PacedAudio audio(*plugin);
+    std::vector<std::string> files;
+    for (int s = 0; s < kNumSlots; ++s)
+        files.push_back(folder.file("long" + std::to_string(s) + ".wav"));
+    files.push_back(folder.file("big.wav"));
+
+    AudioThread audio([&plugin](float** in, float** out, int frames, AudioReport&) { plugin->process(in, out, frames); });
     for (const Recall& recall : recalls) {
-        // Let a block or two pass, so that a skip belongs to this recall alone.
-        std::this_thread::sleep_for(2 * kBlockPeriod);
-        const long mark = audio.skippedNow();
-        const auto start = Clock::now();
-        recall.run(*plugin);
-        const double ms = msSince(start);
-        std::this_thread::sleep_for(2 * kBlockPeriod);
-        const long skipped = audio.skippedSince(mark);
-        std::printf("  %-24s %6.1f ms, %ld skipped blocks of %d\n", recall.what, ms, skipped, kHostBlock);
-        EXPECT_LE(skipped, kMostSkippedBlocks) << recall.what;
+        // Every file's open is held until the audio thread has run its blocks beside it.
+        std::vector<std::unique_ptr<HeldFile>> held;
+        for (const std::string& f : files) {
+            held.push_back(std::make_unique<HeldFile>(f));
+            ASSERT_TRUE(held.back()->held()) << f;
+        }
+        std::atomic<bool> finished{false};
+        std::thread host([&] {
+            recall.run(*plugin);
+            finished = true;
+        });
+        int reads = 0;
+        bool stuck = false;
+        long silent = 0;
+        while (!finished.load() && !stuck) {
+            for (auto& h : held)
+                if (h->openerWaiting()) {
+                    const BlockStretch beside = audio.awaitBlocks(kBlocksBesideEachRead);
+                    stuck = stuck || !beside.complete;
+                    silent += beside.silent;
+                    h->release();
+                    ++reads;
+                }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        held.clear();
+        host.join();
+        std::printf("  %-24s %d files read\n", recall.what, reads);
+        EXPECT_GT(reads, 0) << recall.what;
+        EXPECT_FALSE(stuck) << recall.what << ": the blocks waited for a read";
+        EXPECT_EQ(silent, 0) << recall.what << ": a block was skipped while a file was read";
     }
-    EXPECT_EQ(audio.nonFinite(), 0);
+    const AudioReport report = audio.stop();
+    EXPECT_EQ(report.nonFiniteSamples, 0);
 }
 
 #endif

@@ -3,6 +3,7 @@
 // block only whole, and the file read that starts a load never holds a block up: the read,
 // resample and transform run before the change lock is taken, and only the install holds it.
 #include "cabinet_fixture.h"
+#include "held_file.h"
 
 #if defined(CABINET_HAVE_PLUGIN_LOADER)
 #include "plugin_loader.h"
@@ -16,9 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
-#include <limits.h>
 #include <stdlib.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +28,7 @@ using namespace drelk_test;
 using mirox::testing::AudioReport;
 using mirox::testing::AudioThread;
 using mirox::testing::BlockCall;
+using mirox::testing::BlockStretch;
 using mirox::testing::Clock;
 using mirox::testing::msSince;
 
@@ -39,61 +39,11 @@ constexpr std::chrono::microseconds kPauseBetweenChanges{100};
 // One Latency value for each block size.
 constexpr float kLatencySteps[4] = {0.0f, 0.3f, 0.6f, 1.0f};
 
-// The bounds on one audio call while a slow load runs. A block of 64 samples costs tens of
-// microseconds here and up to a few milliseconds under ThreadSanitizer or a debug build; an
-// install holds the lock for a copy of one spectrum and the clearing of a few blocks, about
-// as long. The rest is room for a busy two-core machine to preempt the audio thread (or the
-// installing one) for a few of its time slices.
-constexpr double kLongestLockWaitMs = 10.0;
-constexpr double kLongestBlockMs = 20.0;
-// Whether a read holds the blocks up is judged by what happens while the slow file is open
-// (seen in /proc/self/fd), not by how long the read takes, which depends on the machine's
-// load: blocks that ran and sounded from start to end while the file was open. A read that
-// held the lock would leave none; a read beside the blocks leaves hundreds.
-constexpr long kBlocksBesideTheRead = 10;
-
-// Whether this process holds the file (given by its real path) open right now.
-bool fileIsOpen(const std::string& realPath)
-{
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds)
-        return false;
-    bool open = false;
-    char target[PATH_MAX];
-    while (dirent* entry = readdir(fds)) {
-        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
-        if (n > 0 && realPath.compare(0, std::string::npos, target, size_t(n)) == 0) {
-            open = true;
-            break;
-        }
-    }
-    closedir(fds);
-    return open;
-}
-
-std::string realPathOf(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// The audio call wrapped so that it counts the blocks that ran, and sounded, wholly while
-// the file was open.
-BlockCall countingBesideRead(BlockCall inner, const std::string& path, std::atomic<long>& count)
-{
-    const std::string real = realPathOf(path);
-    return [inner, real, &count](float** inputs, float** outputs, int frames, AudioReport& report) {
-        const bool openBefore = fileIsOpen(real);
-        inner(inputs, outputs, frames, report);
-        bool sounded = false;
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < frames; ++n)
-                sounded = sounded || outputs[c][n] != 0.0f;
-        if (openBefore && sounded && fileIsOpen(real))
-            ++count;
-    };
-}
+// Whether a read holds the blocks up is judged by what the audio thread does while the loader
+// is provably inside the read: held in the open of a file whose lease the test holds
+// (held_file.h). A read under the block lock would let no block complete; a read beside the
+// blocks lets any number complete, every one sounding.
+constexpr long kBlocksBesideTheRead = 20;
 
 // ---------------------------------------------------------------------------------------
 // Impulse files
@@ -140,69 +90,49 @@ std::vector<double> spectrumOf(const Drelk& fx, int slot)
     return std::vector<double>(s, s + fx.currentFftSize());
 }
 
-// The slow file: long and wide. The reader takes in every channel of every frame before the
-// loader keeps the first H samples of the first channel, so the read is long however short
-// the impulse in it is.
-constexpr int kSlowRate = 96000;
-constexpr int kSlowChannels = 8;
-constexpr int kSlowClickFrames = 400;
-// How long a read takes depends on the machine and the build (a sanitizer's bookkeeping,
-// and whether the allocator hands out fresh memory or pages it already has): the file
-// doubles in length from the first until the quicker of two loads takes long enough for the
-// audio thread to run many blocks beside it, or the last length is reached. The tests judge
-// by what ran while the file was open, so a quicker read later makes them no less sure.
-constexpr double kSlowReadAimMs = 100.0;
-constexpr int kSlowFirstSeconds = 2;
-constexpr int kSlowLastSeconds = 32;
+// The held file: a click in the first of several channels at a rate other than the host's,
+// so its load reads, resamples and transforms as a real one does.
+constexpr int kHeldRate = 96000;
+constexpr int kHeldChannels = 4;
+constexpr int kHeldFrames = 4000;
 
-void writeSlowImpulse(const std::string& path, int seconds)
+void writeHeldImpulse(const std::string& path)
 {
     WavSpec spec;
-    spec.rate = kSlowRate;
-    spec.channels = kSlowChannels;
-    spec.bits = 16;
-    const size_t frameBytes = size_t(kSlowChannels) * 2;
-    Bytes data(size_t(kSlowRate) * size_t(seconds) * frameBytes, 0);
-    for (int i = 0; i < kSlowClickFrames; ++i) {
-        const auto v = std::uint16_t(std::int16_t(std::lround(20000.0 * std::exp(-i / 50.0) * std::cos(0.2 * i))));
-        data[size_t(i) * frameBytes] = v & 0xFF;
-        data[size_t(i) * frameBytes + 1] = v >> 8;
-    }
-    writeFile(path, makeWav(spec, data));
+    spec.rate = kHeldRate;
+    spec.channels = kHeldChannels;
+    std::vector<double> samples;
+    for (int i = 0; i < kHeldFrames; ++i)
+        for (int c = 0; c < kHeldChannels; ++c)
+            samples.push_back(c == 0 ? 0.6 * std::exp(-i / 50.0) * std::cos(0.2 * i) : 0.25);
+    writeFile(path, makeWav(spec, samples));
 }
 
-struct SlowImpulse {
-    std::string path;
-    int seconds = 0;
-    double loadMs = 0.0;          // the quicker of two loads alone, on this machine
-    std::vector<double> spectrum; // what a load at 44100 Hz installs
-};
-
-// Made once for the whole run, removed at exit.
-const SlowImpulse& slowImpulse()
+// What a load of the file installs at 44100 Hz, from an instance of its own.
+std::vector<double> heldSpectrum(const std::string& path)
 {
-    static TempFolder folder;
-    static const SlowImpulse slow = [] {
-        SlowImpulse made;
-        made.path = folder.file("slow.wav");
-        Drelk probe(testHost);
-        for (made.seconds = kSlowFirstSeconds;; made.seconds *= 2) {
-            writeSlowImpulse(made.path, made.seconds);
-            made.loadMs = 0.0;
-            for (int k = 0; k < 2; ++k) {
-                const auto start = Clock::now();
-                probe.loadImpulse(1, made.path.c_str());
-                made.loadMs = k == 0 ? msSince(start) : std::min(made.loadMs, msSince(start));
-            }
-            if (made.loadMs >= kSlowReadAimMs || made.seconds >= kSlowLastSeconds)
-                break;
-        }
-        made.spectrum = spectrumOf(probe, 0);
-        std::printf("  slow file: %d s of %d channels, one load alone %.1f ms\n", made.seconds, kSlowChannels,
-                    made.loadMs);
-        return made;
-    }();
-    return slow;
+    Drelk probe(testHost);
+    probe.loadImpulse(1, path.c_str());
+    return spectrumOf(probe, 0);
+}
+
+// Runs `load` on a thread of its own beside the audio thread, and holds the file's open until
+// `count` blocks that began after the loader reached it have completed, or the audio thread
+// is found stuck. Returns those blocks.
+BlockStretch whileTheReadIsHeld(const AudioThread& audio, const std::string& path, long count,
+                                const std::function<void()>& load)
+{
+    HeldFile held(path);
+    EXPECT_TRUE(held.held()) << "the kernel refused a lease on " << path;
+    std::thread loader(load);
+    BlockStretch stretch;
+    const bool reached = held.awaitOpener();
+    EXPECT_TRUE(reached) << "the load never opened " << path;
+    if (reached)
+        stretch = audio.awaitBlocks(count);
+    held.release();
+    loader.join();
+    return stretch;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -257,13 +187,11 @@ std::vector<CabProgramRecord> stormBank(const std::string& folder)
 
 // The audio call of the class itself, under the change lock as the layer runs it, except
 // that it waits for the lock instead of skipping the block: a block that had to wait for a
-// read would then take as long as the read.
+// read would then wait for as long as the read.
 BlockCall waitingBlock(Drelk& fx)
 {
-    return [&fx](float** inputs, float** outputs, int frames, AudioReport& report) {
-        const auto before = Clock::now();
+    return [&fx](float** inputs, float** outputs, int frames, AudioReport&) {
         fx.changeLock().lock();
-        report.longestWaitMs = std::max(report.longestWaitMs, msSince(before));
         fx.processReplacing(inputs, outputs, frames);
         fx.changeLock().unlock();
     };
@@ -290,27 +218,24 @@ BlockCall skippingBlock(Drelk& fx)
 
 TEST_F(CabinetTest, ASlowReadNeverHoldsTheBlockLock)
 {
-    const SlowImpulse& slow = slowImpulse();
+    const std::string path = folder.file("held.wav");
+    writeHeldImpulse(path);
+    const std::vector<double> expected = heldSpectrum(path);
     writeImpulses(folder);
     enableSlot(1, folder.file(kImpulses[0].name)); // so that the blocks do a slot's work
     fx->setParameter(kBypassCab + 1, 1.0f);
 
-    std::atomic<long> besideRead{0};
-    AudioThread audio(countingBesideRead(waitingBlock(*fx), slow.path, besideRead));
-    const auto start = Clock::now();
-    fx->loadImpulse(2, slow.path.c_str());
-    const double loadMs = msSince(start);
+    AudioThread audio(waitingBlock(*fx));
+    const BlockStretch beside =
+        whileTheReadIsHeld(audio, path, kBlocksBesideTheRead, [&] { fx->loadImpulse(2, path.c_str()); });
     const AudioReport report = audio.stop();
-    std::printf("  slow load %.1f ms beside the audio thread, %ld blocks while the file was open\n", loadMs,
-                besideRead.load());
 
-    EXPECT_GE(besideRead.load(), kBlocksBesideTheRead);
-    EXPECT_LT(report.longestBlockMs, kLongestBlockMs);
-    EXPECT_LT(report.longestWaitMs, kLongestLockWaitMs);
+    EXPECT_TRUE(beside.complete) << "the blocks waited for the read";
+    EXPECT_EQ(beside.silent, 0) << "every block did its slot's work";
     EXPECT_EQ(report.nonFiniteSamples, 0);
     // An install that met a block waits for the next one; the host's next block brings it.
     settle(kBlock);
-    EXPECT_EQ(spectrumOf(*fx, 1), slow.spectrum);
+    EXPECT_EQ(spectrumOf(*fx, 1), expected);
 }
 
 TEST_F(CabinetTest, TwoLoadingThreadsEachInstallTheirOwnImpulse)
@@ -351,8 +276,6 @@ TEST_F(CabinetTest, ParameterChangesNeverWaitForTheChangeLock)
 {
     // Another thread holds the change lock (a recall, say) while the host automates from its
     // audio thread: every change returns at once, and the next block completes its work.
-    constexpr auto kHeld = std::chrono::milliseconds(300);
-    constexpr double kPromptMs = 100.0;
     writeImpulses(folder);
     const std::string path = folder.file(kImpulses[0].name);
     enableSlot(1, unitImpulse());
@@ -364,20 +287,27 @@ TEST_F(CabinetTest, ParameterChangesNeverWaitForTheChangeLock)
         tone[i] = float(0.5 * std::sin(0.05 * double(i)));
     run(tone, tone, outL, outR, 512);
 
-    // Runs the change while another thread holds the change lock; it must return at once.
+    // Runs the change while another thread holds the change lock, which it lets go only once
+    // the change has returned: a change that waited for the lock would return only when the
+    // holder gives up.
     auto whileHeld = [&](const char* what, const std::function<void()>& change) {
-        std::atomic<bool> held{false};
+        std::atomic<bool> held{false}, returned{false}, gaveUp{false};
         std::thread holder([&] {
             ChangeGuard guard(fx->changeLock());
             held = true;
-            std::this_thread::sleep_for(kHeld);
+            const auto giveUp = Clock::now() + mirox::testing::kGiveUp;
+            while (!returned.load() && !gaveUp.load())
+                if (Clock::now() > giveUp)
+                    gaveUp = true;
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
         });
         while (!held.load())
             std::this_thread::yield();
-        const auto start = Clock::now();
         change();
-        EXPECT_LT(msSince(start), kPromptMs) << what;
+        returned = true;
         holder.join();
+        EXPECT_FALSE(gaveUp.load()) << what << " waited for the lock";
     };
     std::vector<float> zeros(4096, 0.0f);
 
@@ -602,31 +532,27 @@ TEST(CabinetHostThreading, LoadsAndValueWritesNeverTearTheState)
 TEST(CabinetHostThreading, ASlowReloadKeepsTheHostsAudioRunning)
 {
     TempFolder folder;
-    const SlowImpulse& slow = slowImpulse();
+    const std::string path = folder.file("held.wav");
+    writeHeldImpulse(path);
     CabProgramRecord record;
     initProgramRecord(record);
-    nameFile(record, 0, folder.path(), "slow.wav");
+    nameFile(record, 0, folder.path(), "held.wav");
     // Off: every block that runs copies the input, so a silent one is a skipped one.
     record.onOff = 0.0f;
 
     auto plugin = loadCabinet(44100.0f);
     ASSERT_TRUE(plugin);
-    // The program names the file before it exists, so that only the reload below reads it.
     ASSERT_EQ(plugin->setChunk(bytesOf(&record, 1), true), 1);
-    ASSERT_EQ(symlink(slow.path.c_str(), folder.file("slow.wav").c_str()), 0);
 
-    std::atomic<long> besideRead{0};
-    AudioThread audio(countingBesideRead(hostBlock(*plugin), slow.path, besideRead));
-    const auto start = Clock::now();
-    plugin->setParameter(kLatency, 0.6f); // a new block size: clear and reload the named file
-    const double reloadMs = msSince(start);
+    AudioThread audio(hostBlock(*plugin));
+    // A new block size: the slot is cleared and its named file read again.
+    const BlockStretch beside = whileTheReadIsHeld(audio, path, kBlocksBesideTheRead,
+                                                   [&] { plugin->setParameter(kLatency, 0.6f); });
     const AudioReport report = audio.stop();
-    std::printf("  reload %.1f ms, %ld blocks while the file was open\n", reloadMs, besideRead.load());
 
-    EXPECT_GE(besideRead.load(), kBlocksBesideTheRead);
-    EXPECT_LT(report.longestBlockMs, kLongestBlockMs);
-    // Blocks went silent only while the install held the lock, never for the read.
-    EXPECT_LT(report.longestSilenceMs, kLongestBlockMs);
+    EXPECT_TRUE(beside.complete) << "the host's blocks waited for the read";
+    // Blocks go silent only while the install holds the lock, never for the read.
+    EXPECT_EQ(beside.silent, 0);
     EXPECT_EQ(report.nonFiniteSamples, 0);
 }
 

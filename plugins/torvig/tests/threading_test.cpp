@@ -62,7 +62,7 @@ TEST(TorvigThreadingTest, ChangesFromAnotherThreadWhileAudioRuns)
     // The last requests: HighQ on, 48 kHz. Let the audio thread act on them.
     fx->setParameter(kParamHighQuality, 1.0f);
     fx->setSampleRate(48000.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(audio.awaitBlocks(2).complete);
     const AudioReport report = audio.stop();
     EXPECT_GT(report.blocks, 0);
     EXPECT_EQ(report.nonFiniteSamples, 0);

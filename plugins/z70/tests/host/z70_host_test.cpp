@@ -5,7 +5,6 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -227,15 +226,14 @@ TEST(Z70Module, EditorSize)
     EXPECT_EQ(rect->bottom - rect->top, 170);
 }
 
-TEST(Z70Module, InstancesAreCreatedQuicklyAndIndependently)
+// How long a creation takes is a figure of bench/z70_bench.cpp (BM_Z70Create).
+TEST(Z70Module, InstancesAreCreatedIndependently)
 {
-    const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<LoadedPlugin>> many;
     for (int i = 0; i < 4; ++i)
         many.push_back(load());
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // Generous against a loaded machine and sanitizers; the benchmark measures the real figure.
-    EXPECT_LT(ms / 4, 1000.0);
+    for (const auto& p : many)
+        ASSERT_TRUE(p);
     many[0]->setParameter(0, 0.1f);
     EXPECT_NEAR(many[1]->parameter(0), 0.49995f, 1e-4);
 }

@@ -33,7 +33,7 @@ TEST(Z70Threading, ParameterAndRateChangesDuringPlaybackStayFinite)
         if (k % 16 == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(audio.awaitBlocks(11).complete);
     const AudioReport report = audio.stop();
     EXPECT_GT(report.blocks, 10);
     EXPECT_EQ(report.nonFiniteSamples, 0);
