@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "amp_test_support.h"
 #include "level_support.h"
@@ -60,6 +61,17 @@ template <class Plugin> Level levelAfterSetting(Plugin& fx, double rate, VstInt3
     fx.setParameter(index, value);
     const long stretch = wholeBlocks(0.1);
     return sine.runFrames(processOf(fx), stretch, stretch, plain);
+}
+
+// After `index` is set to `value` (see levelAfterSetting), the value is stored as sent and the
+// output is finite and below +40 dBFS.
+template <class Plugin>
+void expectStoredFiniteAndBounded(Plugin& fx, double rate, VstInt32 index, float value, const std::string& where)
+{
+    const Level level = levelAfterSetting(fx, rate, index, value);
+    EXPECT_EQ(fx.getParameter(index), value) << where;
+    EXPECT_TRUE(level.finite) << where;
+    EXPECT_LT(level.peak, kLoudestOutput) << where;
 }
 
 constexpr VstInt32 kEveryKnob = -1;
@@ -136,6 +148,25 @@ template <class Plugin> void expectBackToFresh(Plugin& fx, Plugin& fresh, double
     const Level reference = steady.run(processOf(fresh), 1.0, 0.2);
     EXPECT_NEAR(decibels(after.rms, reference.rms), 0.0, 1.0)
         << u.name << ": " << after.rms << " against " << reference.rms;
+}
+
+// Each disturbance held for half a second, then the knobs back at 0.5 and the input at 0.3:
+// one second later the level is that of a fresh instance fed the same, within 1 dB. `makeAt`
+// makes an instance in the given channel.
+template <class MakeAt, size_t K, size_t N>
+void expectComesBackWithinASecond(MakeAt makeAt, double rate, const VstInt32 (&knobs)[K],
+                                  const Disturbance (&cases)[N])
+{
+    for (float channel : {0.0f, 1.0f}) {
+        auto fresh = makeAt(channel);
+        const Level expected = playThrough(*fresh, rate, knobs, nullptr);
+        for (const Disturbance& d : cases) {
+            auto fx = makeAt(channel);
+            const Level after = playThrough(*fx, rate, knobs, &d);
+            ASSERT_TRUE(after.finite) << d.name;
+            EXPECT_NEAR(decibels(after.rms, expected.rms), 0.0, 1.0) << "channel " << channel + 1 << ", " << d.name;
+        }
+    }
 }
 
 } // namespace amptest

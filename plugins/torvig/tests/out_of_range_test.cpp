@@ -15,7 +15,6 @@ using namespace torvig;
 using amptest::Disturbance;
 using amptest::kEveryKnob;
 using amptest::kOddKnobValues;
-using amptest::Level;
 using torvigtest::Block;
 
 constexpr double kRate = 44100.0;
@@ -42,13 +41,11 @@ TEST(TorvigOutOfRange, EveryParameterPlaysFiniteAndBelowFortyDbAtEveryOddValue)
             for (VstInt32 index = 0; index < kParamCount; ++index)
                 for (float value : kOddKnobValues) {
                     auto fx = makeAt(channel, stack);
-                    const Level level = amptest::levelAfterSetting(*fx, kRate, index, value);
-                    const std::string where = "channel " + std::to_string(static_cast<int>(channel) + 1) +
-                                              ", stack " + std::to_string(static_cast<int>(stack)) + ", " +
-                                              parameterInfo(index).name + " " + std::to_string(value);
-                    EXPECT_EQ(fx->getParameter(index), value) << where;
-                    EXPECT_TRUE(level.finite) << where;
-                    EXPECT_LT(level.peak, amptest::kLoudestOutput) << where;
+                    amptest::expectStoredFiniteAndBounded(
+                        *fx, kRate, index, value,
+                        "channel " + std::to_string(static_cast<int>(channel) + 1) + ", stack " +
+                            std::to_string(static_cast<int>(stack)) + ", " + parameterInfo(index).name + " " +
+                            std::to_string(value));
                 }
 }
 
@@ -86,17 +83,8 @@ TEST(TorvigOutOfRange, ComesBackWithinASecond)
         {"Volume at 1e10", kParamVolume, 1e10f, 0.3f, 0.0f},
         {"one input sample of 1e30", kEveryKnob, 0.0f, 0.3f, 1e30f},
     };
-    for (float channel : {0.0f, 1.0f}) {
-        auto fresh = makeAt(channel, 0.0f);
-        const Level expected = amptest::playThrough(*fresh, kRate, kKnobs, nullptr);
-        for (const Disturbance& d : cases) {
-            auto fx = makeAt(channel, 0.0f);
-            const Level after = amptest::playThrough(*fx, kRate, kKnobs, &d);
-            ASSERT_TRUE(after.finite) << d.name;
-            EXPECT_NEAR(amptest::decibels(after.rms, expected.rms), 0.0, 1.0)
-                << "channel " << channel + 1 << ", " << d.name;
-        }
-    }
+    amptest::expectComesBackWithinASecond([](float channel) { return makeAt(channel, 0.0f); }, kRate, kKnobs,
+                                          cases);
 }
 
 } // namespace

@@ -16,7 +16,6 @@ using amptest::Block;
 using amptest::Disturbance;
 using amptest::kEveryKnob;
 using amptest::kOddKnobValues;
-using amptest::Level;
 
 constexpr double kRate = 44100.0;
 constexpr VstInt32 kKnobs[] = {kParamInput, kParamDrive,   kParamMix,   kParamLow,
@@ -41,12 +40,10 @@ TEST(UlvrenOutOfRange, EveryParameterPlaysFiniteAndBelowFortyDbAtEveryOddValue)
         for (VstInt32 index = 0; index < kParamCount; ++index)
             for (float value : kOddKnobValues) {
                 auto fx = makeAt(channel, channel);
-                const Level level = amptest::levelAfterSetting(*fx, kRate, index, value);
-                const std::string where = "channel " + std::to_string(static_cast<int>(channel) + 1) + ", " +
-                                          parameterInfo(index).name + " " + std::to_string(value);
-                EXPECT_EQ(fx->getParameter(index), value) << where;
-                EXPECT_TRUE(level.finite) << where;
-                EXPECT_LT(level.peak, amptest::kLoudestOutput) << where;
+                amptest::expectStoredFiniteAndBounded(*fx, kRate, index, value,
+                                                      "channel " + std::to_string(static_cast<int>(channel) + 1) +
+                                                          ", " + parameterInfo(index).name + " " +
+                                                          std::to_string(value));
             }
 }
 
@@ -82,17 +79,8 @@ TEST(UlvrenOutOfRange, ComesBackWithinASecond)
         {"Volume at 1e10", kParamVolume, 1e10f, 0.3f, 0.0f},
         {"one input sample of 1e30", kEveryKnob, 0.0f, 0.3f, 1e30f},
     };
-    for (float channel : {0.0f, 1.0f}) {
-        auto fresh = makeAt(channel, 0.0f);
-        const Level expected = amptest::playThrough(*fresh, kRate, kKnobs, nullptr);
-        for (const Disturbance& d : cases) {
-            auto fx = makeAt(channel, 0.0f);
-            const Level after = amptest::playThrough(*fx, kRate, kKnobs, &d);
-            ASSERT_TRUE(after.finite) << d.name;
-            EXPECT_NEAR(amptest::decibels(after.rms, expected.rms), 0.0, 1.0)
-                << "channel " << channel + 1 << ", " << d.name;
-        }
-    }
+    amptest::expectComesBackWithinASecond([](float channel) { return makeAt(channel, 0.0f); }, kRate, kKnobs,
+                                          cases);
 }
 
 } // namespace
