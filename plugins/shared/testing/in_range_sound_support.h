@@ -39,6 +39,18 @@ void appendTwoRows(Plugin& fx, const VstInt32 (&knobs)[N], int row, std::vector<
     all.insert(all.end(), second.begin(), second.end());
 }
 
+// Sixteen runs of a fresh instance, each with two knob rows (see appendTwoRows), hashed
+// together. `makeRun(run)` makes the instance for run `run` with its rate and switches set.
+template <class MakeRun, size_t N> std::uint64_t hashSixteenRuns(MakeRun makeRun, const VstInt32 (&knobs)[N])
+{
+    std::vector<float> all;
+    for (int run = 0; run < 16; ++run) {
+        auto fx = makeRun(run);
+        appendTwoRows(*fx, knobs, run, all);
+    }
+    return fnv1a(all);
+}
+
 // The host rates and quality settings the grid is rendered at: each oversampling factor and a
 // low host rate.
 struct RateGroup {

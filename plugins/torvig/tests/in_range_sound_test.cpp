@@ -19,18 +19,18 @@ constexpr VstInt32 kKnobs[] = {kParamInput, kParamDrive, kParamLow,      kParamM
 // Every switch setting with one knob row, then the knobs moved to another row mid-run.
 std::uint64_t renderGroup(const amptest::RateGroup& g)
 {
-    std::vector<float> all;
-    for (int combo = 0; combo < 16; ++combo) {
-        auto fx = torvigtest::makeTorvig();
-        fx->setSampleRate(g.rate);
-        fx->setParameter(kParamHighQuality, g.highQuality);
-        fx->setParameter(kParamChannel, static_cast<float>(combo & 1));
-        fx->setParameter(kParamRhythmLead, static_cast<float>((combo >> 1) & 1));
-        fx->setParameter(kParamStack, static_cast<float>((combo >> 2) & 1));
-        fx->setParameter(kParamStereo, static_cast<float>((combo >> 3) & 1));
-        amptest::appendTwoRows(*fx, kKnobs, combo, all);
-    }
-    return amptest::fnv1a(all);
+    return amptest::hashSixteenRuns(
+        [&g](int combo) {
+            auto fx = torvigtest::makeTorvig();
+            fx->setSampleRate(g.rate);
+            fx->setParameter(kParamHighQuality, g.highQuality);
+            fx->setParameter(kParamChannel, static_cast<float>(combo & 1));
+            fx->setParameter(kParamRhythmLead, static_cast<float>((combo >> 1) & 1));
+            fx->setParameter(kParamStack, static_cast<float>((combo >> 2) & 1));
+            fx->setParameter(kParamStereo, static_cast<float>((combo >> 3) & 1));
+            return fx;
+        },
+        kKnobs);
 }
 
 // Captured before any limit on out-of-range values or odd rates existed.

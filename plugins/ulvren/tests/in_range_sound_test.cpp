@@ -20,18 +20,18 @@ constexpr VstInt32 kKnobs[] = {kParamInput, kParamDrive,   kParamMix,   kParamLo
 // Every switch setting with two knob rows, then the knobs moved to another row mid-run.
 std::uint64_t renderGroup(const amptest::RateGroup& g)
 {
-    std::vector<float> all;
-    for (int run = 0; run < 16; ++run) {
-        const int combo = run & 7;
-        auto fx = ulvrentest::makeUlvren();
-        fx->setSampleRate(g.rate);
-        fx->setParameter(kParamHighQuality, g.highQuality);
-        fx->setParameter(kParamChannel, static_cast<float>(combo & 1));
-        fx->setParameter(kParamBoost, static_cast<float>((combo >> 1) & 1));
-        fx->setParameter(kParamStereo, static_cast<float>((combo >> 2) & 1));
-        amptest::appendTwoRows(*fx, kKnobs, run, all);
-    }
-    return amptest::fnv1a(all);
+    return amptest::hashSixteenRuns(
+        [&g](int run) {
+            const int combo = run & 7;
+            auto fx = ulvrentest::makeUlvren();
+            fx->setSampleRate(g.rate);
+            fx->setParameter(kParamHighQuality, g.highQuality);
+            fx->setParameter(kParamChannel, static_cast<float>(combo & 1));
+            fx->setParameter(kParamBoost, static_cast<float>((combo >> 1) & 1));
+            fx->setParameter(kParamStereo, static_cast<float>((combo >> 2) & 1));
+            return fx;
+        },
+        kKnobs);
 }
 
 // Captured before any limit on out-of-range values or odd rates existed.
