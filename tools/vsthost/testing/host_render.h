@@ -35,6 +35,12 @@ inline std::vector<float> renderTestSignal(host::LoadedPlugin& p, int blocks, in
     return all;
 }
 
+// A loaded module's process call, for runs that take any processing call.
+inline auto processOf(host::LoadedPlugin& p)
+{
+    return [&p](float** in, float** out, int frames) { p.process(in, out, frames); };
+}
+
 // The parameters an amplifier module is swept over at each host rate.
 struct RateSweepParams {
     VstInt32 channel, quality, stereo;
