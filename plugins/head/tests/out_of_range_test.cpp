@@ -56,6 +56,20 @@ TEST(HeadOutOfRange, EveryParameterKeepsTheOutputFiniteAndBelowFortyDecibelsFrom
         }
 }
 
+// A host may send -0 for a pot at its end: it sounds as 0 does, bit for bit, in every voicing.
+TEST(HeadOutOfRange, AToneControlAtMinusZeroSoundsAsAtZero)
+{
+    for (const Voicing& v : {kClean, kCrunch, kOverdrive})
+        for (VstInt32 index : {head::kParamLow, head::kParamMid, head::kParamHigh, head::kParamContour}) {
+            auto atZero = makeVoiced(v);
+            auto atMinusZero = makeVoiced(v);
+            atZero->setParameter(index, 0.0f);
+            atMinusZero->setParameter(index, -0.0f);
+            EXPECT_TRUE(amptest::bitIdentical(amptest::render(*atZero, 8), amptest::render(*atMinusZero, 8)))
+                << v.name << ", parameter " << index;
+        }
+}
+
 // An absurd knob value or input for a moment, then the value back where it was: a second
 // later the level is within 1 dB of a fresh head's fed the same sine.
 struct VoicedUpset {
