@@ -50,3 +50,13 @@ struct ShelfDesign {
 };
 inline void design(const LowpassDesign& d, double rate, Biquad& out) { designLowpass(d.hz, d.q, rate, out); }
 inline void design(const ShelfDesign& d, double rate, Biquad& out) { designLowShelf(d.hz, d.q, d.gain, rate, out); }
+
+// A fixed low-pass whose corner may meet half the rate: at or above it there is no bilinear
+// design (the section comes out unstable and runs even silence to the float limit), which
+// happens only at host rates far below any in use. Such a corner is taken just inside the band;
+// every corner inside the band keeps its literal design.
+constexpr double kHighestInBandCornerShare = 0.49;
+inline void designLowpassInBand(const LowpassDesign& d, double rate, Biquad& out)
+{
+    designLowpass(d.hz < 0.5 * rate ? d.hz : kHighestInBandCornerShare * rate, d.q, rate, out);
+}

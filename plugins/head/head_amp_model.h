@@ -29,11 +29,6 @@ struct AmpSwitches {
     bool boost;
 };
 
-// The tone controls (Low, Mid, High, Contour) are the positions of the tone stack's pots.
-// Outside 0..1 a pot's part would be a negative resistance and the passive network could
-// run away (Contour at -0.2 does), so the signal path takes such a pot at its end; the
-// stored value stays as sent.
-inline double potPosition(double v) { return std::fmin(std::fmax(v, 0.0), 1.0); }
 
 // Drive knob law: 0.089125 at 0 (the drive never mutes), 0.29855 at 0.5, 1.000025 at 1.
 inline double driveTaper(double d) { return 0.9841 * d * d - 0.0732 * d + 0.089125; }

@@ -2,6 +2,7 @@
 
 #include "amp_frame.h"
 #include "head_amp_pair.h"
+#include "held_value.h"
 #include "oversampling_choice.h"
 #include "sd_editor.h"
 
@@ -120,7 +121,9 @@ template <bool InLanes> void Pelvo::render(float** inputs, float** outputs, VstI
     if (sampleFrames <= 0)
         return;
     auto knob = [this](RecordSlot slot) { return static_cast<double>(liveValues[slot]); };
-    auto pot = [&knob](RecordSlot slot) { return potPosition(knob(slot)); };
+    // The tone controls (Low, Mid, High, Contour) are held within their pots' travel (Contour
+    // at -0.2 would run the network away); the stored values stay as sent.
+    auto pot = [&knob](RecordSlot slot) { return withinTravel(knob(slot)); };
     const double contour = pot(kSlotContour);
     Engine engine{{},
                   *this,

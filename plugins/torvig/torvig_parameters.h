@@ -2,6 +2,7 @@
 // memory field keeps it, and the tapers that turn knob positions into circuit values.
 #pragma once
 
+#include "held_value.h"
 #include "vst_abi.h"
 
 namespace torvig {
@@ -122,22 +123,9 @@ inline double cubicTaper(double v) { return 1.1426 * v * v * v - 0.1662 * v * v 
 // Keeps a pot position off its ends, where the networks would divide by zero.
 inline double clampPot(double v) { return v < 0.01 ? 0.01 : (v > 0.99 ? 0.99 : v); }
 
-// A tone-stack pot as the network takes it: a host may send any value, but only within the
-// travel is the stack the passive network it models, stable with a gain of at most 1 whatever
-// the other knobs. Past the ends it has a negative resistance: bass below 0 with Mid at 1, or
-// Mid beyond 1 with bass at 0, already puts a pole outside the unit circle (Low at -0.15 does
-// with every knob at noon), and treble or bass far beyond 1 raise the gain without bound.
-// Values within the travel pass unchanged.
-inline double withinTravel(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
-// A gain knob beyond its travel may be meant (more gain than full): it is taken as sent up to
-// ten times full travel either way. Further out a value can only be a fault, and would drive
-// the stages' states far beyond anything the valves reach.
-constexpr double kGainKnobLimit = 10.0;
-inline double withinGainLimit(double v)
-{
-    return v < -kGainKnobLimit ? -kGainKnobLimit : (v > kGainKnobLimit ? kGainKnobLimit : v);
-}
+// Tone-stack pots are taken within their travel (bass below 0 with Mid at 1, or Mid beyond 1
+// with bass at 0, already puts a pole outside the unit circle; Low at -0.15 does with every
+// knob at noon), gain knobs within ten times full travel: see held_value.h.
 
 // The input-gain target of an Input position.
 inline double inputGainTarget(double v) { return 2.0 * v + 0.0001; }

@@ -10,9 +10,6 @@ namespace {
 constexpr double kRcTau1 = 1.02e-5;
 constexpr double kRcTau23 = 7.05e-5;
 
-struct LowpassDesign {
-    double hz, q;
-};
 constexpr LowpassDesign kLowpass7k = {7000.0, 0.7};
 constexpr LowpassDesign kLowpass8k = {8000.0, 0.7};
 constexpr LowpassDesign kLowpass9k = {9000.0, 0.7};
@@ -35,16 +32,6 @@ constexpr ToneStackParts kToneStack0 = {2.2e-10, 2.2e-8, 2.2e-8, 250000.0, 10000
 constexpr ToneStackParts kToneStack1 = {4.4e-10, 4.4e-8, 4.4e-8, 250000.0, 1000000.0, 10000.0, 66000.0};
 
 void setUp(ToneStack& s, const ToneStackParts& c, double rate) { s.setup(c.C1, c.C2, c.C3, c.R1, c.R2, c.R3, c.R4, rate); }
-
-// A corner at or above half the rate has no bilinear design: the section comes out unstable
-// and runs even silence to the float limit. A fixed low-pass lands there only at host rates far
-// below any in use (9 kHz at 4x a 4.5 kHz host), and is then taken just inside the band. Every
-// corner inside the band keeps its literal design.
-constexpr double kHighestCornerShare = 0.49;
-void designLowpassInBand(const LowpassDesign& d, double rate, Biquad& out)
-{
-    designLowpass(d.hz < 0.5 * rate ? d.hz : kHighestCornerShare * rate, d.q, rate, out);
-}
 
 } // namespace
 
@@ -85,6 +72,8 @@ void TorvigSideState::design(double rate, double T)
     rcLowpass1.design(kRcTau1, T);
     rcLowpass2.design(kRcTau23, T);
     rcLowpass3.design(kRcTau23, T);
+    // The fixed low-passes are designed in band (designLowpassInBand): a corner reaches half the
+    // rate only at host rates far below any in use (9 kHz at 4x a 4.5 kHz host).
     designLowpassInBand(kLowpass7k, rate, lowpass7k);
     designLowpassInBand(kLowpass8k, rate, lowpass8k);
     designLowpassInBand(kLowpass9k, rate, lowpass9k);

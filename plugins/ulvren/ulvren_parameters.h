@@ -1,6 +1,7 @@
 // The Ulvren's host parameters and which field of a channel memory keeps each knob.
 #pragma once
 
+#include "held_value.h"
 #include "vst_abi.h"
 
 namespace ulvren {
@@ -64,22 +65,10 @@ inline bool isParameter(VstInt32 index) { return index >= 0 && index < kParamCou
 // Drive knob law: 0.089125 at 0 (the drive never mutes), 0.29855 at 0.5, 1.000025 at 1.
 inline double driveGain(double v) { return 0.9841 * v * v - 0.0732 * v + 0.089125; }
 
-// A tone-stack pot as the network takes it (Low, Mid, High, Contour; Contour's make-up gain
-// too): a host may send any value, but only within the travel is the stack the passive network
-// it models, stable with a gain of at most 1 whatever the other knobs. Past the ends it has a
-// negative resistance: Contour or Mid below 0 with the others at 0 already puts a pole outside
-// the unit circle (Contour at -0.2 does with every knob at noon), and treble or bass far beyond
-// 1 raise the gain without bound (the bass taper overflows). Values within the travel pass
-// unchanged.
-inline double withinTravel(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
-// A gain knob (Input, Drive, Mix PLS, Volume) beyond its travel may be meant (more gain than
-// full): it is taken as sent up to ten times full travel either way. Further out a value can
-// only be a fault, and would drive the stages' states far beyond anything the valves reach.
-constexpr double kGainKnobLimit = 10.0;
-inline double withinGainLimit(double v)
-{
-    return v < -kGainKnobLimit ? -kGainKnobLimit : (v > kGainKnobLimit ? kGainKnobLimit : v);
-}
+// The tone-stack pots (Low, Mid, High, Contour; Contour's make-up gain too) are taken within
+// their travel: Contour or Mid below 0 with the others at 0 already puts a pole outside the
+// unit circle (Contour at -0.2 does with every knob at noon), and the bass taper overflows far
+// beyond 1. The gain knobs (Input, Drive, Mix PLS, Volume) are taken within ten times full
+// travel. See held_value.h.
 
 } // namespace ulvren

@@ -48,17 +48,6 @@ void setUp(TriodeStage& stage, const TriodeRow& row, double rate)
     ::setUp(stage, row, rate, TriodeSettingsSets::ulvren);
 }
 
-// A corner at or above half the rate has no bilinear design: the section comes out unstable,
-// and with the stage after it holding the swing, the channel oscillates by itself in silence.
-// A fixed low-pass lands there only at host rates far below any in use (10 kHz at 4x a 5 kHz
-// host), and is then taken just inside the band. Every corner inside the band keeps its
-// literal design.
-constexpr double kHighestCornerShare = 0.49;
-void designInBand(const LowpassDesign& d, double rate, Biquad& out)
-{
-    designLowpass(d.hz < 0.5 * rate ? d.hz : kHighestCornerShare * rate, d.q, rate, out);
-}
-
 } // namespace
 
 void UlvrenSideState::setUpStages(Side side, double rate)
@@ -80,9 +69,12 @@ void UlvrenSideState::setStageRates(double rate)
 void UlvrenSideState::designFilters(double rate)
 {
     toneStack.setup(kToneC1, kToneC2, kToneC3, kToneR1, kToneR2, kToneR3, kToneR4, rate);
-    designInBand(kParallelLowpass, rate, parallelLowpass);
-    designInBand(kSerialLowpass, rate, serialLowpass1);
-    designInBand(kSerialLowpass, rate, serialLowpass2);
+    // The fixed low-passes are designed in band (designLowpassInBand): out of band, with the stage
+    // after it holding the swing, the channel would oscillate by itself in silence. A corner gets
+    // there only at host rates far below any in use (10 kHz at 4x a 5 kHz host).
+    designLowpassInBand(kParallelLowpass, rate, parallelLowpass);
+    designLowpassInBand(kSerialLowpass, rate, serialLowpass1);
+    designLowpassInBand(kSerialLowpass, rate, serialLowpass2);
     design(kParallelShelf, rate, parallelShelf);
     design(kSerialShelf1, rate, serialShelf1);
     design(kSerialShelf2, rate, serialShelf2);

@@ -2,6 +2,7 @@
 // which the editor offers as a menu and which has no name of its own for the host.
 #pragma once
 
+#include "held_value.h"
 #include "vst_abi.h"
 
 namespace zolvend {
@@ -46,26 +47,10 @@ constexpr double kGainHighest = 0.9999;
 constexpr double kToneLowest = 0.001;
 constexpr double kToneHighest = 0.999;
 
-inline double gainTargetOf(float x)
-{
-    double t = taper(x);
-    if (t < kGainLowest)
-        t = kGainLowest;
-    if (t > kGainHighest)
-        t = kGainHighest;
-    return t;
-}
+inline double gainTargetOf(float x) { return heldWithin(taper(x), kGainLowest, kGainHighest); }
 
 // Reversed here and again inside the tone network, so the network's A follows the knob.
-inline double toneTargetOf(float x)
-{
-    double t = 1.0 - static_cast<double>(x);
-    if (t < kToneLowest)
-        t = kToneLowest;
-    if (t > kToneHighest)
-        t = kToneHighest;
-    return t;
-}
+inline double toneTargetOf(float x) { return heldWithin(1.0 - static_cast<double>(x), kToneLowest, kToneHighest); }
 
 // The output follows its target by a thousandth per host sample: a target far beyond the
 // pot's travel (a Volume of 1e30 gives 1.1e90) would take seconds to come back once the
@@ -73,14 +58,6 @@ inline double toneTargetOf(float x)
 constexpr double kVolumeLowest = taper(0.0);
 constexpr double kVolumeHighest = taper(1.0);
 
-inline double volumeTargetOf(float x)
-{
-    double t = taper(x);
-    if (t < kVolumeLowest)
-        t = kVolumeLowest;
-    if (t > kVolumeHighest)
-        t = kVolumeHighest;
-    return t;
-}
+inline double volumeTargetOf(float x) { return heldWithin(taper(x), kVolumeLowest, kVolumeHighest); }
 
 } // namespace zolvend

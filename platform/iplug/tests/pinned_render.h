@@ -5,7 +5,10 @@
 
 #include "plug_player.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +33,25 @@ inline uint64_t fnv1a(const std::vector<float>& samples)
     for (size_t i = 0; i < samples.size() * sizeof(float); ++i)
         h = (h ^ bytes[i]) * 1099511628211ull;
     return h;
+}
+
+// A setting whose sound is pinned: the host rate and the parameter writes made before playing.
+struct PinnedCase {
+    float rate;
+    std::vector<ParamWrite> writes;
+};
+
+constexpr int kPinnedFrames = 4096;
+
+// Each case renders kPinnedFrames frames whose hash is the pinned one at its place.
+template <class Plug, size_t N>
+void expectPinnedRenders(const std::vector<PinnedCase>& cases, const uint64_t (&pinned)[N])
+{
+    ASSERT_EQ(cases.size(), N);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const uint64_t h = fnv1a(renderWithParams<Plug>(cases[i].rate, cases[i].writes, kPinnedFrames));
+        EXPECT_EQ(h, pinned[i]) << "case " << i << ": 0x" << std::hex << h << std::dec;
+    }
 }
 
 } // namespace iplug_testing

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "head_test_support.h"
-#include "testing/stereo_lanes_support.h"
+#include "testing/in_range_sound_support.h"
 
 namespace {
 
@@ -64,11 +64,7 @@ std::vector<float> renderCase(const Case& c)
                 // Each knob takes each value once, knobs in different positions at a time.
                 for (int k = 0; k < 9; ++k)
                     fx->setParameter(kKnobs[k], kKnobValues[(v + k) % 5]);
-                headtest::fillSignal(b, block * kFrames, block % 3 == 0 ? 0.9f : 0.4f);
-                fx->processReplacing(b.inputs, b.outputs, kFrames);
-                result.insert(result.end(), b.out[0].begin(), b.out[0].end());
-                result.insert(result.end(), b.out[1].begin(), b.out[1].end());
-                ++block;
+                amptest::appendSignalBlock(*fx, b, block++, result);
             }
         }
     }
@@ -77,10 +73,7 @@ std::vector<float> renderCase(const Case& c)
 
 TEST(HeadInRangeSound, EveryVoicingFactorSwitchAndKnobValueKeepsItsBits)
 {
-    for (size_t i = 0; i < kCaseCount; ++i) {
-        const std::uint64_t hash = amptest::fnv1a(renderCase(kCases[i]));
-        EXPECT_EQ(hash, kCaptured[i]) << kCases[i].name << ": 0x" << std::hex << hash;
-    }
+    amptest::expectCapturedHashes(kCases, kCaptured, [](const Case& c) { return amptest::fnv1a(renderCase(c)); });
 }
 
 } // namespace

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "head_test_support.h"
-#include "testing/level_support.h"
+#include "testing/out_of_range_support.h"
 
 namespace {
 
 using amptest::Level;
+using amptest::processOf;
 using amptest::SineRun;
 
 constexpr double kRate = 44100.0;
@@ -31,18 +32,12 @@ std::unique_ptr<head::Pelvo> makeVoiced(const Voicing& v)
     return fx;
 }
 
-auto processOf(head::Pelvo& fx)
-{
-    return [&fx](float** in, float** out, int frames) { fx.processReplacing(in, out, frames); };
-}
-
 // Every parameter, each in the voicing where it acts: Drive1 in Crunch, Drive2 and Boost in
 // Overdrive, the rest in Overdrive too, where the most gain is.
 TEST(HeadOutOfRange, EveryParameterKeepsTheOutputFiniteAndBelowFortyDecibelsFromMinusOneToTwo)
 {
-    const float values[] = {-1.0f, -0.2f, 1.5f, 2.0f, 1e10f, -1e10f, 1e30f, -1e30f, 3e38f, -3e38f};
     for (VstInt32 index = 0; index < head::kParamCount; ++index)
-        for (float value : values) {
+        for (float value : amptest::kOddKnobValues) {
             auto fx = makeVoiced(index == head::kParamDrive1 ? kCrunch : kOverdrive);
             fx->setParameter(head::kParamBoost, 1.0f);
             fx->setParameter(head::kParamInput, 1.0f);
@@ -61,50 +56,45 @@ TEST(HeadOutOfRange, EveryParameterKeepsTheOutputFiniteAndBelowFortyDecibelsFrom
         }
 }
 
+// A host may send -0 for a pot at its end: it sounds as 0 does, bit for bit, in every voicing.
+TEST(HeadOutOfRange, AToneControlAtMinusZeroSoundsAsAtZero)
+{
+    for (const Voicing& v : {kClean, kCrunch, kOverdrive})
+        for (VstInt32 index : {head::kParamLow, head::kParamMid, head::kParamHigh, head::kParamContour}) {
+            auto atZero = makeVoiced(v);
+            auto atMinusZero = makeVoiced(v);
+            atZero->setParameter(index, 0.0f);
+            atMinusZero->setParameter(index, -0.0f);
+            EXPECT_TRUE(amptest::bitIdentical(amptest::render(*atZero, 8), amptest::render(*atMinusZero, 8)))
+                << v.name << ", parameter " << index;
+        }
+}
+
 // An absurd knob value or input for a moment, then the value back where it was: a second
 // later the level is within 1 dB of a fresh head's fed the same sine.
-struct Upset {
-    const char* name;
+struct VoicedUpset {
     Voicing voicing;
-    VstInt32 index; // -1: the upset is in the input samples
-    float value;    // the knob value, or the input sample
-    double seconds; // how long it lasts
+    amptest::Upset upset;
 };
 
-const Upset kUpsets[] = {
-    {"Input -3e38", kClean, head::kParamInput, -3e38f, 0.2},
-    {"Input 1e30", kOverdrive, head::kParamInput, 1e30f, 0.5},
-    {"Drive1 1e10", kCrunch, head::kParamDrive1, 1e10f, 0.5},
-    {"Drive2 -3e38", kOverdrive, head::kParamDrive2, -3e38f, 0.5},
-    {"Contour -0.2", kClean, head::kParamContour, -0.2f, 0.5},
-    {"Low 1e10", kCrunch, head::kParamLow, 1e10f, 0.5},
-    {"Volume 3e38", kClean, head::kParamVolume, 3e38f, 0.5},
-    {"input -3e38 for 0.2 s", kOverdrive, -1, -3e38f, 0.2},
-    {"one input sample 1e30", kClean, -1, 1e30f, 1.0 / kRate},
+const VoicedUpset kUpsets[] = {
+    {kClean, {"Input -3e38", head::kParamInput, -3e38f, 0.2}},
+    {kOverdrive, {"Input 1e30", head::kParamInput, 1e30f, 0.5}},
+    {kCrunch, {"Drive1 1e10", head::kParamDrive1, 1e10f, 0.5}},
+    {kOverdrive, {"Drive2 -3e38", head::kParamDrive2, -3e38f, 0.5}},
+    {kClean, {"Contour -0.2", head::kParamContour, -0.2f, 0.5}},
+    {kCrunch, {"Low 1e10", head::kParamLow, 1e10f, 0.5}},
+    {kClean, {"Volume 3e38", head::kParamVolume, 3e38f, 0.5}},
+    {kOverdrive, {"input -3e38 for 0.2 s", -1, -3e38f, 0.2}},
+    {kClean, {"one input sample 1e30", -1, 1e30f, 1.0 / kRate}},
 };
 
 TEST(HeadOutOfRange, ASecondAfterAnAbsurdValueOrInputTheLevelIsAFreshHeads)
 {
-    for (const Upset& u : kUpsets) {
+    for (const VoicedUpset& u : kUpsets) {
         auto fx = makeVoiced(u.voicing);
         auto fresh = makeVoiced(u.voicing);
-        SineRun upset{kRate, 0.3f}, steady{kRate, 0.3f};
-        upset.run(processOf(*fx), 0.3, 0.3);
-        steady.run(processOf(*fresh), 0.3, 0.3);
-        const float before = u.index >= 0 ? fx->getParameter(u.index) : 0.0f;
-        if (u.index >= 0)
-            fx->setParameter(u.index, u.value);
-        const float input = u.value;
-        const Level during = upset.run(processOf(*fx), u.seconds, u.seconds,
-                                       [&](long, float x) { return u.index >= 0 ? x : input; });
-        steady.run(processOf(*fresh), u.seconds, u.seconds);
-        EXPECT_TRUE(during.finite) << u.name;
-        if (u.index >= 0)
-            fx->setParameter(u.index, before);
-        const Level after = upset.run(processOf(*fx), 1.0, 0.2);
-        const Level reference = steady.run(processOf(*fresh), 1.0, 0.2);
-        EXPECT_NEAR(amptest::decibels(after.rms, reference.rms), 0.0, 1.0)
-            << u.name << ": " << after.rms << " against " << reference.rms;
+        amptest::expectBackToFresh(*fx, *fresh, kRate, u.upset);
     }
 }
 

@@ -26,9 +26,18 @@ struct SineRun {
 
     template <class Process, class Sample> Level run(Process process, double seconds, double window, Sample sample)
     {
+        return runFrames(process, static_cast<long>(seconds * rate), static_cast<long>(window * rate), sample);
+    }
+    template <class Process> Level run(Process process, double seconds, double window)
+    {
+        return run(process, seconds, window, [](long, float x) { return x; });
+    }
+
+    // The same over `total` frames, measured over the last `window` of them.
+    template <class Process, class Sample> Level runFrames(Process process, long total, long window, Sample sample)
+    {
         constexpr int kBlock = 256;
-        const long total = static_cast<long>(seconds * rate);
-        const long windowStart = total - static_cast<long>(window * rate);
+        const long windowStart = total - window;
         std::vector<float> in[2], out[2];
         for (int c = 0; c < 2; ++c) {
             in[c].assign(kBlock, 0.0f);
@@ -63,11 +72,13 @@ struct SineRun {
         level.rms = counted ? std::sqrt(energy / counted) : 0.0;
         return level;
     }
-    template <class Process> Level run(Process process, double seconds, double window)
-    {
-        return run(process, seconds, window, [](long, float x) { return x; });
-    }
 };
+
+// processReplacing of a plug-in object as the process call of a run.
+template <class Plugin> auto processOf(Plugin& fx)
+{
+    return [&fx](float** in, float** out, int frames) { fx.processReplacing(in, out, frames); };
+}
 
 // A fresh plug-in at an odd host rate: its silence from the second second on (the first may
 // carry its settling), then up to `seconds` of `phrase`, both through `process`.

@@ -6,51 +6,20 @@
 #include <cmath>
 #include <string>
 
+#include "testing/out_of_range_support.h"
 #include "torvig_test_support.h"
 
 namespace {
 
 using namespace torvig;
+using amptest::Disturbance;
+using amptest::kEveryKnob;
+using amptest::kOddKnobValues;
 using torvigtest::Block;
 
 constexpr double kRate = 44100.0;
-constexpr int kFrames = 256;
-constexpr float kOddValues[] = {-1.0f, -0.2f, 1.5f, 2.0f, 1e10f, -1e10f, 1e30f, -1e30f, 3e38f, -3e38f};
 constexpr VstInt32 kKnobs[] = {kParamInput, kParamDrive,   kParamLow,      kParamMid,
                                kParamHigh,  kParamContour, kParamPresence, kParamVolume};
-// +40 dBFS, the level no setting within -1..2 may reach.
-constexpr double kLevelCeiling = 100.0;
-
-struct Level {
-    double peak = 0.0, sumOfSquares = 0.0;
-    long samples = 0;
-    bool finite = true;
-    double rms() const { return std::sqrt(sumOfSquares / samples); }
-};
-
-// A 220 Hz sine on both inputs, continued from where the last call left it.
-struct Sine {
-    long n = 0;
-    Level play(Pelvo& fx, double seconds, float amplitude = 0.3f)
-    {
-        Level level;
-        Block b(kFrames);
-        for (long done = 0; done < static_cast<long>(seconds * kRate); done += kFrames, n += kFrames) {
-            for (int i = 0; i < kFrames; ++i)
-                b.in[0][i] = b.in[1][i] =
-                    static_cast<float>(amplitude * std::sin(2.0 * M_PI * 220.0 * (n + i) / kRate));
-            fx.processReplacing(b.inputs, b.outputs, kFrames);
-            for (int c = 0; c < 2; ++c)
-                for (float y : b.out[c]) {
-                    level.finite = level.finite && std::isfinite(y);
-                    level.peak = std::fmax(level.peak, std::fabs(y));
-                    level.sumOfSquares += static_cast<double>(y) * y;
-                    ++level.samples;
-                }
-        }
-        return level;
-    }
-};
 
 std::unique_ptr<Pelvo> makeAt(float channel, float stack)
 {
@@ -70,30 +39,14 @@ TEST(TorvigOutOfRange, EveryParameterPlaysFiniteAndBelowFortyDbAtEveryOddValue)
     for (float channel : {0.0f, 1.0f})
         for (float stack : {channel}) // the networks alone are held for both stacks below
             for (VstInt32 index = 0; index < kParamCount; ++index)
-                for (float value : kOddValues) {
+                for (float value : kOddKnobValues) {
                     auto fx = makeAt(channel, stack);
-                    Sine sine;
-                    sine.play(*fx, 0.02);
-                    fx->setParameter(index, value);
-                    const Level level = sine.play(*fx, 0.1);
-                    const std::string where = "channel " + std::to_string(static_cast<int>(channel) + 1) +
-                                              ", stack " + std::to_string(static_cast<int>(stack)) + ", " +
-                                              parameterInfo(index).name + " " + std::to_string(value);
-                    EXPECT_EQ(fx->getParameter(index), value) << where;
-                    EXPECT_TRUE(level.finite) << where;
-                    EXPECT_LT(level.peak, kLevelCeiling) << where;
+                    amptest::expectStoredFiniteAndBounded(
+                        *fx, kRate, index, value,
+                        "channel " + std::to_string(static_cast<int>(channel) + 1) + ", stack " +
+                            std::to_string(static_cast<int>(stack)) + ", " + parameterInfo(index).name + " " +
+                            std::to_string(value));
                 }
-}
-
-// The denominator z^3 + a1 z^2 + a2 z + a3 has no root beyond radius 1 + 1e-9 (Jury, on the
-// roots scaled by that radius). The hair allows for the travel's own corner: with Low at 0 and
-// Mid at 1 the analog network loses its third order and a pole sits on z = -1, as built.
-bool stable(const ToneStack& s)
-{
-    constexpr double r = 1.0 + 1e-9;
-    const double a1 = s.a1 / r, a2 = s.a2 / (r * r), a3 = s.a3 / (r * r * r);
-    const double p1 = 1.0 + a1 + a2 + a3, pMinus1 = -1.0 + a1 - a2 + a3;
-    return p1 > 0.0 && pMinus1 < 0.0 && std::fabs(a3) < 1.0 && std::fabs(a3 * a3 - 1.0) > std::fabs(a3 * a1 - a2);
 }
 
 // The tone stack the chain steps is stable for each tone knob at each odd value, whatever the
@@ -102,60 +55,17 @@ bool stable(const ToneStack& s)
 TEST(TorvigOutOfRange, TheToneStackTheChainStepsIsStable)
 {
     const VstInt32 tone[] = {kParamLow, kParamMid, kParamHigh, kParamContour};
-    const float travel[] = {0.0f, 0.5f, 1.0f};
     auto fx = torvigtest::makeTorvig();
     Block one(1);
     for (float stack : {0.0f, 1.0f}) {
         fx->setParameter(kParamStack, stack);
-        for (VstInt32 odd : tone)
-            for (float value : kOddValues)
-                for (int others = 0; others < 27; ++others) {
-                    int digits = others;
-                    for (VstInt32 knob : tone)
-                        if (knob != odd) {
-                            fx->setParameter(knob, travel[digits % 3]);
-                            digits /= 3;
-                        }
-                    fx->setParameter(odd, value);
-                    fx->processReplacing(one.inputs, one.outputs, 1);
-                    const ToneStack& stepped = stack == 0.0f ? fx->side(0).toneStack0 : fx->side(0).toneStack1;
-                    ASSERT_TRUE(stable(stepped)) << "stack " << stack << ", " << parameterInfo(odd).name << " "
-                                                 << value << ", others " << others;
-                }
+        amptest::forEachOddToneSetting(*fx, tone, [&](VstInt32 odd, float value, int others) {
+            fx->processReplacing(one.inputs, one.outputs, 1);
+            const ToneStack& stepped = stack == 0.0f ? fx->side(0).toneStack0 : fx->side(0).toneStack1;
+            ASSERT_TRUE(amptest::stable(stepped))
+                << "stack " << stack << ", " << parameterInfo(odd).name << " " << value << ", others " << others;
+        });
     }
-}
-
-constexpr VstInt32 kEveryKnob = -1;
-
-struct Disturbance {
-    const char* name;
-    VstInt32 knob;   // or kEveryKnob
-    float knobValue; // 0 leaves the knobs alone
-    float amplitude; // of the input meanwhile
-    float spike;     // one input sample; 0 for none
-};
-
-// A quarter second of the sine, one block of silence (where a spike may go), the disturbance
-// for half a second, the knobs back at 0.5 and the sine at 0.3 for a second; returns the level
-// of the quarter second after that. Without a disturbance: a fresh instance's level.
-template <class Plugin> Level playThrough(Plugin& fx, const Disturbance* d)
-{
-    Sine sine;
-    sine.play(fx, 0.25);
-    if (d && d->knobValue != 0.0f)
-        for (VstInt32 knob : kKnobs)
-            if (d->knob == kEveryKnob || d->knob == knob)
-                fx.setParameter(knob, d->knobValue);
-    Block block(kFrames);
-    if (d)
-        block.in[0][7] = block.in[1][7] = d->spike;
-    fx.processReplacing(block.inputs, block.outputs, kFrames);
-    sine.n += kFrames;
-    sine.play(fx, 0.5, d ? d->amplitude : 0.3f);
-    for (VstInt32 knob : kKnobs)
-        fx.setParameter(knob, 0.5f);
-    sine.play(fx, 1.0);
-    return sine.play(fx, 0.25);
 }
 
 // Held for half a second, then the knobs back at 0.5 and the input at 0.3: one second later
@@ -173,17 +83,8 @@ TEST(TorvigOutOfRange, ComesBackWithinASecond)
         {"Volume at 1e10", kParamVolume, 1e10f, 0.3f, 0.0f},
         {"one input sample of 1e30", kEveryKnob, 0.0f, 0.3f, 1e30f},
     };
-    for (float channel : {0.0f, 1.0f}) {
-        auto fresh = makeAt(channel, 0.0f);
-        const Level expected = playThrough(*fresh, nullptr);
-        for (const Disturbance& d : cases) {
-            auto fx = makeAt(channel, 0.0f);
-            const Level after = playThrough(*fx, &d);
-            ASSERT_TRUE(after.finite) << d.name;
-            EXPECT_NEAR(20.0 * std::log10(after.rms() / expected.rms()), 0.0, 1.0)
-                << "channel " << channel + 1 << ", " << d.name;
-        }
-    }
+    amptest::expectComesBackWithinASecond([](float channel) { return makeAt(channel, 0.0f); }, kRate, kKnobs,
+                                          cases);
 }
 
 } // namespace

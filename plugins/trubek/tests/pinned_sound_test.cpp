@@ -10,13 +10,9 @@
 
 using namespace trubek;
 using iplug_testing::ParamWrite;
+using iplug_testing::PinnedCase;
 
 namespace {
-
-struct PinnedCase {
-    float rate;
-    std::vector<ParamWrite> writes;
-};
 
 std::vector<PinnedCase> pinnedCases()
 {
@@ -52,8 +48,6 @@ std::vector<PinnedCase> pinnedCases()
     return cases;
 }
 
-constexpr int kPinnedFrames = 4096;
-
 } // namespace
 
 TEST(TrubekPinnedSound, InRangeSettingsRenderAsPinned)
@@ -76,11 +70,5 @@ TEST(TrubekPinnedSound, InRangeSettingsRenderAsPinned)
         0x02bf1406769ea26dull, 0xb9edc92c25d4e2b1ull, 0xfc8dccdab6b578bdull, 0x32f23030f3abc121ull,
         0x6fec60495d48762dull, 0xb4f746cfa12af181ull,
     };
-    const std::vector<PinnedCase> cases = pinnedCases();
-    ASSERT_EQ(cases.size(), sizeof pinned / sizeof pinned[0]);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const uint64_t h = iplug_testing::fnv1a(
-            iplug_testing::renderWithParams<Trubek>(cases[i].rate, cases[i].writes, kPinnedFrames));
-        EXPECT_EQ(h, pinned[i]) << "case " << i << ": 0x" << std::hex << h << std::dec;
-    }
+    iplug_testing::expectPinnedRenders<Trubek>(pinnedCases(), pinned);
 }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "testing/stereo_lanes_support.h"
+#include "testing/in_range_sound_support.h"
 #include "zolvend_test_support.h"
 
 namespace {
@@ -54,11 +54,7 @@ std::vector<float> renderCase(const Case& c)
             // Three blocks per setting: the smoothing is still on its way at the end.
             for (int n = 0; n < 3; ++n) {
                 fx->setParameter(zolvend::kParamPower, block == 20 ? 0.0f : 1.0f);
-                amptest::fillSignal(b, block * kFrames, block % 3 == 0 ? 0.9f : 0.4f);
-                fx->processReplacing(b.inputs, b.outputs, kFrames);
-                result.insert(result.end(), b.out[0].begin(), b.out[0].end());
-                result.insert(result.end(), b.out[1].begin(), b.out[1].end());
-                ++block;
+                amptest::appendSignalBlock(*fx, b, block++, result);
             }
         }
     }
@@ -67,10 +63,7 @@ std::vector<float> renderCase(const Case& c)
 
 TEST(ZolvendInRangeSound, EveryFactorAndKnobValueKeepsItsBits)
 {
-    for (size_t i = 0; i < kCaseCount; ++i) {
-        const std::uint64_t hash = amptest::fnv1a(renderCase(kCases[i]));
-        EXPECT_EQ(hash, kCaptured[i]) << kCases[i].name << ": 0x" << std::hex << hash;
-    }
+    amptest::expectCapturedHashes(kCases, kCaptured, [](const Case& c) { return amptest::fnv1a(renderCase(c)); });
 }
 
 } // namespace

@@ -3,12 +3,13 @@
 // Zolvend sounds as a fresh one within a second.
 #include <gtest/gtest.h>
 
-#include "testing/level_support.h"
+#include "testing/out_of_range_support.h"
 #include "zolvend_test_support.h"
 
 namespace {
 
 using amptest::Level;
+using amptest::processOf;
 using amptest::SineRun;
 
 constexpr double kRate = 44100.0;
@@ -23,16 +24,10 @@ std::unique_ptr<zolvend::Zolven> makePlaying(float oversampling)
     return fx;
 }
 
-auto processOf(zolvend::Zolven& fx)
-{
-    return [&fx](float** in, float** out, int frames) { fx.processReplacing(in, out, frames); };
-}
-
 TEST(ZolvendOutOfRange, EveryParameterKeepsTheOutputFiniteAndBelowFortyDecibelsFromMinusOneToTwo)
 {
-    const float values[] = {-1.0f, -0.2f, 1.5f, 2.0f, 1e10f, -1e10f, 1e30f, -1e30f, 3e38f, -3e38f};
     for (VstInt32 index = 0; index < zolvend::kParamCount; ++index)
-        for (float value : values) {
+        for (float value : amptest::kOddKnobValues) {
             auto fx = makePlaying(0.5f);
             fx->setParameter(zolvend::kParamGain, 1.0f);
             fx->setParameter(index, value);
@@ -46,14 +41,7 @@ TEST(ZolvendOutOfRange, EveryParameterKeepsTheOutputFiniteAndBelowFortyDecibelsF
         }
 }
 
-struct Upset {
-    const char* name;
-    VstInt32 index; // -1: the upset is in the input samples
-    float value;    // the knob value, or the input sample
-    double seconds;
-};
-
-const Upset kUpsets[] = {
+const amptest::Upset kUpsets[] = {
     {"Volume 1e30", zolvend::kParamVolume, 1e30f, 0.5},
     {"Volume -3e38", zolvend::kParamVolume, -3e38f, 0.5},
     {"Gain 3e38", zolvend::kParamGain, 3e38f, 0.5},
@@ -66,26 +54,10 @@ const Upset kUpsets[] = {
 // later the level is within 1 dB of a fresh Zolvend's fed the same sine.
 TEST(ZolvendOutOfRange, ASecondAfterAnAbsurdValueOrInputTheLevelIsAFreshOnes)
 {
-    for (const Upset& u : kUpsets) {
+    for (const amptest::Upset& u : kUpsets) {
         auto fx = makePlaying(0.5f);
         auto fresh = makePlaying(0.5f);
-        SineRun upset{kRate, 0.3f}, steady{kRate, 0.3f};
-        upset.run(processOf(*fx), 0.3, 0.3);
-        steady.run(processOf(*fresh), 0.3, 0.3);
-        const float before = u.index >= 0 ? fx->getParameter(u.index) : 0.0f;
-        if (u.index >= 0)
-            fx->setParameter(u.index, u.value);
-        const float input = u.value;
-        const Level during = upset.run(processOf(*fx), u.seconds, u.seconds,
-                                       [&](long, float x) { return u.index >= 0 ? x : input; });
-        steady.run(processOf(*fresh), u.seconds, u.seconds);
-        EXPECT_TRUE(during.finite) << u.name;
-        if (u.index >= 0)
-            fx->setParameter(u.index, before);
-        const Level after = upset.run(processOf(*fx), 1.0, 0.2);
-        const Level reference = steady.run(processOf(*fresh), 1.0, 0.2);
-        EXPECT_NEAR(amptest::decibels(after.rms, reference.rms), 0.0, 1.0)
-            << u.name << ": " << after.rms << " against " << reference.rms;
+        amptest::expectBackToFresh(*fx, *fresh, kRate, u);
     }
 }
 

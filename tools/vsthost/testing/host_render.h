@@ -2,7 +2,11 @@
 // tests that compare two instances: both outputs of every block, left then right.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "plugin_loader.h"
@@ -29,6 +33,47 @@ inline std::vector<float> renderTestSignal(host::LoadedPlugin& p, int blocks, in
             all.insert(all.end(), out[c].begin(), out[c].end());
     }
     return all;
+}
+
+// A loaded module's process call, for runs that take any processing call.
+inline auto processOf(host::LoadedPlugin& p)
+{
+    return [&p](float** in, float** out, int frames) { p.process(in, out, frames); };
+}
+
+// The parameters an amplifier module is swept over at each host rate.
+struct RateSweepParams {
+    VstInt32 channel, quality, stereo;
+};
+
+// A fresh module at each host rate, with each quality and each channel, in stereo: set up
+// (rate, channel, then `more(p)` for the test's own knobs, quality, stereo), resumed, and
+// handed to `check(p, rate, where)`, `where` naming the setting.
+template <class Load, class More, class Check>
+void forEachRateQualityChannel(std::initializer_list<float> rates, Load load, const RateSweepParams& params,
+                               More more, Check check)
+{
+    for (float rate : rates)
+        for (float quality : {0.0f, 1.0f})
+            for (float channel : {0.0f, 1.0f}) {
+                auto p = load();
+                ASSERT_TRUE(p);
+                p->setSampleRate(rate);
+                p->setParameter(params.channel, channel);
+                more(*p);
+                p->setParameter(params.quality, quality);
+                p->setParameter(params.stereo, 1.0f);
+                p->resume();
+                const std::string where = std::to_string(rate) + " Hz, quality " + std::to_string(quality) +
+                                          ", channel " + std::to_string(channel);
+                check(*p, rate, where);
+            }
+}
+template <class Load, class Check>
+void forEachRateQualityChannel(std::initializer_list<float> rates, Load load, const RateSweepParams& params,
+                               Check check)
+{
+    forEachRateQualityChannel(rates, load, params, [](host::LoadedPlugin&) {}, check);
 }
 
 } // namespace mirox::testing

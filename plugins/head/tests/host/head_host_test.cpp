@@ -105,10 +105,7 @@ TEST(HeadModule, SavedChunkRestoresTheSameSound)
     }
 }
 
-auto processOf(LoadedPlugin& p)
-{
-    return [&p](float** in, float** out, int frames) { p.process(in, out, frames); };
-}
+using mirox::testing::processOf;
 
 // Host rates from 4 kHz to 384 kHz, the quality switch taking turns (2x to 8x): silence
 // stays silence after the first second and the built-in phrase stays finite and bounded, in

@@ -154,25 +154,17 @@ float playPeak(LoadedPlugin& p, const std::vector<float>& signal, size_t from)
 // 9 kHz low-pass lay above half the oversampled rate and ran silence to 1e35.)
 TEST(TorvigModule, SilenceStaysSilentAndThePhraseBoundedAtOddRates)
 {
-    for (float rate : {4000.0f, 4410.0f, 4500.0f, 4600.0f, 5000.0f, 6000.0f, 8000.0f, 11025.0f, 22050.0f, 32000.0f,
-                       192000.0f, 384000.0f})
-        for (float quality : {0.0f, 1.0f})
-            for (float channel : {0.0f, 1.0f}) {
-                auto p = load();
-                ASSERT_TRUE(p);
-                p->setSampleRate(rate);
-                p->setParameter(kChannel, channel);
-                p->setParameter(kHighQ, quality);
-                p->setParameter(kStereo, 1.0f);
-                p->resume();
-                const std::string where = std::to_string(rate) + " Hz, quality " + std::to_string(quality) +
-                                          ", channel " + std::to_string(channel);
-                const size_t second = static_cast<size_t>(rate);
-                EXPECT_LT(playPeak(*p, std::vector<float>(second + second / 10, 0.0f), second), 1e-5f) << where;
-                std::vector<float> phrase = mirox::host::synthesiseGuitarPhrase(rate);
-                phrase.resize(second * 3 / 10);
-                EXPECT_LT(playPeak(*p, phrase, 0), 100.0f) << where;
-            }
+    mirox::testing::forEachRateQualityChannel(
+        {4000.0f, 4410.0f, 4500.0f, 4600.0f, 5000.0f, 6000.0f, 8000.0f, 11025.0f, 22050.0f, 32000.0f, 192000.0f,
+         384000.0f},
+        [] { return load(); }, {kChannel, kHighQ, kStereo},
+        [](LoadedPlugin& p, float rate, const std::string& where) {
+            const size_t second = static_cast<size_t>(rate);
+            EXPECT_LT(playPeak(p, std::vector<float>(second + second / 10, 0.0f), second), 1e-5f) << where;
+            std::vector<float> phrase = mirox::host::synthesiseGuitarPhrase(rate);
+            phrase.resize(second * 3 / 10);
+            EXPECT_LT(playPeak(p, phrase, 0), 100.0f) << where;
+        });
 }
 
 // The editor in a real parent window (run under its own xvfb-run): a drag on a knob under the

@@ -1,6 +1,7 @@
 // The built Ulvren module, loaded and driven as a host does, through the binary interface.
 #include "guitar_phrase.h"
 #include "plugin_loader.h"
+#include "testing/host_render.h"
 
 #include <gtest/gtest.h>
 
@@ -210,35 +211,27 @@ TEST(UlvrenModule, EveryProgramComesBackFromASavedBank)
 // stay silent there, and the phrase must die away after it ends, in both channels.
 TEST(UlvrenModule, SilenceStaysSilentAtEveryRateAndQuality)
 {
-    for (float rate : {44100.0f, 48000.0f, 50000.0f, 64000.0f, 96000.0f}) {
-        for (float quality : {0.0f, 1.0f}) {
-            for (float channel : {0.0f, 1.0f}) {
-                auto p = load();
-                ASSERT_TRUE(p);
-                p->setSampleRate(rate);
-                p->setParameter(kChannel, channel);
-                p->setParameter(kDrive, 1.0f);
-                p->setParameter(kBoost, 1.0f);
-                p->setParameter(kHighQuality, quality);
-                p->setParameter(kStereo, 1.0f);
-                p->resume();
-                const size_t second = static_cast<size_t>(rate);
-                const std::vector<float> silence = renderSignal(*p, std::vector<float>(second, 0.0f));
-                const std::string where = std::to_string(rate) + " Hz, quality " + std::to_string(quality) +
-                                          ", channel " + std::to_string(channel);
-                // The chain settles from its set-up state within a few hundred milliseconds,
-                // below -40 dBFS; a stage swinging by itself shows as a bang of -10 dBFS.
-                EXPECT_LT(peak(silence, 0, silence.size()), 1e-2f) << where;
-                EXPECT_LT(peak(silence, silence.size() / 2, silence.size()), 1e-5f) << where;
+    mirox::testing::forEachRateQualityChannel(
+        {44100.0f, 48000.0f, 50000.0f, 64000.0f, 96000.0f}, [] { return load(); },
+        {kChannel, kHighQuality, kStereo},
+        [](LoadedPlugin& p) {
+            p.setParameter(kDrive, 1.0f);
+            p.setParameter(kBoost, 1.0f);
+        },
+        [](LoadedPlugin& p, float rate, const std::string& where) {
+            const size_t second = static_cast<size_t>(rate);
+            const std::vector<float> silence = renderSignal(p, std::vector<float>(second, 0.0f));
+            // The chain settles from its set-up state within a few hundred milliseconds,
+            // below -40 dBFS; a stage swinging by itself shows as a bang of -10 dBFS.
+            EXPECT_LT(peak(silence, 0, silence.size()), 1e-2f) << where;
+            EXPECT_LT(peak(silence, silence.size() / 2, silence.size()), 1e-5f) << where;
 
-                std::vector<float> played = phrase(rate, second);
-                played.resize(3 * second, 0.0f);
-                const std::vector<float> out = renderSignal(*p, played);
-                EXPECT_GT(peak(out, 0, out.size() / 3), 1e-2f) << where;
-                EXPECT_LT(peak(out, out.size() * 5 / 6, out.size()), 1e-5f) << where;
-            }
-        }
-    }
+            std::vector<float> played = phrase(rate, second);
+            played.resize(3 * second, 0.0f);
+            const std::vector<float> out = renderSignal(p, played);
+            EXPECT_GT(peak(out, 0, out.size() / 3), 1e-2f) << where;
+            EXPECT_LT(peak(out, out.size() * 5 / 6, out.size()), 1e-5f) << where;
+        });
 }
 
 // Host rates from 4 to 384 kHz, both qualities, both channels: silence stays silence after the
@@ -247,26 +240,18 @@ TEST(UlvrenModule, SilenceStaysSilentAtEveryRateAndQuality)
 // at -5 dBFS.)
 TEST(UlvrenModule, SilenceStaysSilentAndThePhraseBoundedAtOddRates)
 {
-    for (float rate : {4000.0f, 4410.0f, 4500.0f, 5000.0f, 5100.0f, 6000.0f, 8000.0f, 11025.0f, 22050.0f, 32000.0f,
-                       192000.0f, 384000.0f})
-        for (float quality : {0.0f, 1.0f})
-            for (float channel : {0.0f, 1.0f}) {
-                auto p = load();
-                ASSERT_TRUE(p);
-                p->setSampleRate(rate);
-                p->setParameter(kChannel, channel);
-                p->setParameter(kHighQuality, quality);
-                p->setParameter(kStereo, 1.0f);
-                p->resume();
-                const std::string where = std::to_string(rate) + " Hz, quality " + std::to_string(quality) +
-                                          ", channel " + std::to_string(channel);
-                const size_t second = static_cast<size_t>(rate);
-                // Both outputs of each block in turn: index 2 n lies in the block of host sample n.
-                const std::vector<float> silence = renderSignal(*p, std::vector<float>(second + second / 10, 0.0f));
-                EXPECT_LT(peak(silence, 2 * second, silence.size()), 1e-5f) << where;
-                const std::vector<float> out = renderSignal(*p, phrase(rate, second * 3 / 10));
-                EXPECT_LT(peak(out, 0, out.size()), 100.0f) << where;
-            }
+    mirox::testing::forEachRateQualityChannel(
+        {4000.0f, 4410.0f, 4500.0f, 5000.0f, 5100.0f, 6000.0f, 8000.0f, 11025.0f, 22050.0f, 32000.0f, 192000.0f,
+         384000.0f},
+        [] { return load(); }, {kChannel, kHighQuality, kStereo},
+        [](LoadedPlugin& p, float rate, const std::string& where) {
+            const size_t second = static_cast<size_t>(rate);
+            // Both outputs of each block in turn: index 2 n lies in the block of host sample n.
+            const std::vector<float> silence = renderSignal(p, std::vector<float>(second + second / 10, 0.0f));
+            EXPECT_LT(peak(silence, 2 * second, silence.size()), 1e-5f) << where;
+            const std::vector<float> out = renderSignal(p, phrase(rate, second * 3 / 10));
+            EXPECT_LT(peak(out, 0, out.size()), 100.0f) << where;
+        });
 }
 
 namespace {

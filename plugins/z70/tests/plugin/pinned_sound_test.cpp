@@ -9,13 +9,9 @@
 
 using namespace z70;
 using iplug_testing::ParamWrite;
+using iplug_testing::PinnedCase;
 
 namespace {
-
-struct PinnedCase {
-    float rate;
-    std::vector<ParamWrite> writes;
-};
 
 std::vector<PinnedCase> pinnedCases()
 {
@@ -38,8 +34,6 @@ std::vector<PinnedCase> pinnedCases()
     return cases;
 }
 
-constexpr int kPinnedFrames = 4096;
-
 } // namespace
 
 TEST(Z70PinnedSound, InRangeSettingsRenderAsPinned)
@@ -57,11 +51,5 @@ TEST(Z70PinnedSound, InRangeSettingsRenderAsPinned)
         0xc74fd350580480dbull, 0xc678cf6c20697808ull, 0xbfdfafc66280fc7aull, 0xe2b84b33adfc1481ull,
         0x6b88845ae547c83dull, 0x97d4c379580c6179ull, 0xfe909fcf9fc4a418ull, 0xd56738abc965acf6ull,
     };
-    const std::vector<PinnedCase> cases = pinnedCases();
-    ASSERT_EQ(cases.size(), sizeof pinned / sizeof pinned[0]);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const uint64_t h = iplug_testing::fnv1a(
-            iplug_testing::renderWithParams<IPlugEffect>(cases[i].rate, cases[i].writes, kPinnedFrames));
-        EXPECT_EQ(h, pinned[i]) << "case " << i << ": 0x" << std::hex << h << std::dec;
-    }
+    iplug_testing::expectPinnedRenders<IPlugEffect>(pinnedCases(), pinned);
 }

@@ -1,6 +1,7 @@
 // The built Zolvend module, loaded and driven as a host does, through the binary interface.
 #include "guitar_phrase.h"
 #include "plugin_loader.h"
+#include "testing/host_render.h"
 #include "testing/level_support.h"
 
 #include <gtest/gtest.h>
@@ -259,10 +260,7 @@ TEST(ZolvendModule, EditorOpensDrawsAndCloses)
     EXPECT_EQ(shots[0], shots[2]);
 }
 
-auto processOf(LoadedPlugin& p)
-{
-    return [&p](float** in, float** out, int frames) { p.process(in, out, frames); };
-}
+using mirox::testing::processOf;
 
 // Host rates from 4 kHz to 384 kHz, at 2x, 4x and 8x: silence stays silence after the first
 // second and the built-in phrase stays finite and bounded.
