@@ -65,8 +65,9 @@ template <class Plug> void probeEveryParameter(float rate, const std::vector<Par
             const std::vector<float> out = p.play(probe, tone);
             const float peak = peakOf(out);
             EXPECT_TRUE(std::isfinite(peak)) << where;
-            if (v >= -1.0f && v <= 2.0f)
+            if (v >= -1.0f && v <= 2.0f) {
                 EXPECT_LT(peak, 100.0f) << where;
+            }
         }
         p.set(index, before);
         const std::vector<float> after = p.play(second + second / 5, tone);

@@ -250,8 +250,9 @@ TEST(AmpChannel, OnlyAbsurdInputLeavesTheRangeAndARestartIsAFreshStart)
     for (long n = 0; n < 3 * 44100; ++n) {
         double x = square(n, 1.0);
         over.Process(2, *played, x);
-        if (n % 256 == 0)
+        if (n % 256 == 0) {
             ASSERT_TRUE(played->StateWithinRange()) << n;
+        }
     }
     for (long n = 0; n < 4410; ++n) {
         double x = square(n, 100.0);
