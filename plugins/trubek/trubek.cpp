@@ -158,6 +158,11 @@ void Trubek::Reset()
 
 void Trubek::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
+    ProcessDoubleReplacingSidesInTurn(inputs, outputs, nFrames);
+}
+
+void Trubek::ProcessDoubleReplacingSidesInTurn(double** inputs, double** outputs, int nFrames)
+{
     for (int frame = 0, n = nFrames - 1; frame < nFrames; ++frame, --n) {
         if (resetPending == 1)
             Reset();

@@ -24,6 +24,9 @@ public:
     void Reset() override;
     void OnParamChange(int paramIdx) override;
     void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
+    // The same with the stereo sides one after the other in each frame (the reference for the
+    // lane path, which gives each side these bits).
+    void ProcessDoubleReplacingSidesInTurn(double** inputs, double** outputs, int nFrames);
 
     const AmpChain& LeftChain() const { return left; }
     const AmpChain& RightChain() const { return right; }
