@@ -3,6 +3,7 @@
 #pragma once
 
 #include "amp_chain.h"
+#include "amp_chain_pair.h"
 #include "iplug_base.h"
 
 namespace trubek {
@@ -37,6 +38,11 @@ private:
 
     AmpChain left;
     AmpChain right;
+#if defined(__SSE2__)
+    // Both sides in the lanes, packed for the length of a stereo block.
+    void processPaired(double** inputs, double** outputs, int nFrames);
+    PairedAmpChain pair;
+#endif
 };
 
 // The Drive knob through the cubic pot taper, kept away from both ends of the pot.
