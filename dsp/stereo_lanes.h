@@ -53,6 +53,9 @@ inline Pair operator-(Pair x, Pair y) { return {_mm_sub_pd(x.v, y.v)}; }
 inline Pair operator*(Pair x, Pair y) { return {_mm_mul_pd(x.v, y.v)}; }
 inline Pair operator/(Pair x, Pair y) { return {_mm_div_pd(x.v, y.v)}; }
 inline Pair sqrt(Pair x) { return {_mm_sqrt_pd(x.v)}; }
+// A constant factor on both lanes, so that a product written for a double reads the same.
+inline Pair operator*(Pair x, double k) { return x * Pair::both(k); }
+inline Pair operator*(double k, Pair x) { return Pair::both(k) * x; }
 
 // A per-lane condition: all ones where it holds. Ordered compares, so a NaN fails each of
 // them exactly as it fails the scalar comparison.

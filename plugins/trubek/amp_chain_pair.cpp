@@ -2,7 +2,7 @@
 
 #if defined(__SSE2__)
 
-#include "amp_chain_levels.h"
+#include "amp_chain_flow.h"
 
 namespace trubek {
 
@@ -54,8 +54,9 @@ Pair PairedTubeStage::curve(Pair v) const
     return (t[0] + v * numerator) / (Pair::both(1.0) + v * denominator);
 }
 
-void PairedTubeStage::Process(Pair& x, Pair rate)
+void PairedTubeStage::Process(Pair& x, double rateValue)
 {
+    const Pair rate = Pair::both(rateValue);
     const Pair in = x;
     // The root runs only when a lane's grid conducts (rarely); a lane that does not conducts
     // may take a NaN root there, which the select drops.
@@ -120,8 +121,6 @@ void PairedRcNetwork::processPot(Pair& x, double pot)
 
 template <class Self, class F> void PairedAmpChain::forEachBlock(Self& self, F f, AmpChain& a, AmpChain& b)
 {
-    f(self.toneStackA, a.toneStackA, b.toneStackA);
-    f(self.toneStackB, a.toneStackB, b.toneStackB);
     f(self.ch2Tube1, a.ch2Tube1, b.ch2Tube1);
     f(self.ch2Tube2, a.ch2Tube2, b.ch2Tube2);
     f(self.ch2Tube3, a.ch2Tube3, b.ch2Tube3);
@@ -162,142 +161,21 @@ template <class Self, class F> void PairedAmpChain::forEachBlock(Self& self, F f
 
 void PairedAmpChain::pack(AmpChain& left, AmpChain& right)
 {
-    sideA = &left;
-    sideB = &right;
+    toneStackA.pack(left.toneStackA, right.toneStackA);
+    toneStackB.pack(left.toneStackB, right.toneStackB);
     forEachBlock(*this, lanes::Packer{}, left, right);
 }
 
 void PairedAmpChain::unpack(AmpChain& left, AmpChain& right) const
 {
+    toneStackA.unpack(left.toneStackA, right.toneStackA);
+    toneStackB.unpack(left.toneStackB, right.toneStackB);
     forEachBlock(*this, lanes::Unpacker{}, left, right);
-}
-
-void PairedAmpChain::driveElement(Pair& x, PairedRcNetwork& network1, PairedRcNetwork& network0,
-                                  const WorkingValues& w)
-{
-    if (w.preEqIndex == 0)
-        x = x * Pair::both(w.drive);
-    else if (w.preEqIndex == 1)
-        network1.processPot(x, w.drive);
-    else
-        network0.processPot(x, w.drive);
-}
-
-bool PairedAmpChain::frontEnd(Pair& x, double& level, const FrontEnd& parts, const WorkingValues& w)
-{
-    const Pair rate = Pair::both(w.overRate);
-    parts.firstStage.Process(x, rate);
-    driveElement(x, parts.preEq15n, parts.preEq4n7, w);
-    parts.fixedNet.section.process(x);
-    if (w.plexi != 0) {
-        level = kPlexiLevel;
-        return false;
-    }
-    if (w.boost == 0)
-        x = Pair::both(kPadWithoutBoost) * x;
-    parts.lowpass.Process(x);
-    if (w.structure == 0) {
-        parts.structure0.Process(x, rate);
-        level = parts.structure0Level;
-    } else {
-        parts.structure1.Process(x, rate);
-        level = parts.structure1Level;
-    }
-    x = Pair::both(kHalf) * x;
-    return true;
-}
-
-Pair PairedAmpChain::preampSample(Pair x, WorkingValues& w)
-{
-    const Pair rate = Pair::both(w.overRate);
-    const Pair half = Pair::both(kHalf);
-    double level = 1.0;
-    if (w.channelIndex == 0) {
-        w.channelOutputFactor = kCh2OutputFactor;
-        x = half * x;
-        ch2Tube1.Process(x, rate);
-        x = half * x;
-        toneStackA.updateUntapered(sideA->toneStackA, sideB->toneStackA, w.low, w.mid, w.high, w.contour);
-        toneStackA.step(x);
-        driveElement(x, ch2BrightNet110p, ch2BrightNet220p, w);
-        ch2Tube2.Process(x, rate);
-        ch2TrebleShelf.process(x);
-        if (w.boost == 0)
-            ch2BassShelf.process(x);
-        ch2Tube3.Process(x, rate);
-        w.stageGain = kCh2StageGain;
-        level = kCh2Level;
-    } else if (w.channelIndex == 1) {
-        w.channelOutputFactor = kCh1OutputFactor;
-        frontEnd(x, level,
-                 {ch1Tube1, ch1PreEqNet15n, ch1PreEqNet4n7, ch1FixedNet, ch1Lowpass8k, ch1TubeStructure0,
-                  ch1TubeStructure1, kCh1Structure0Level, kCh1Structure1Level},
-                 w);
-        ch1Lowpass30k.Process(x);
-        ch1Tube4.Process(x, rate);
-        toneStackB.updateCubicTaper(sideA->toneStackB, sideB->toneStackB, w.low, w.mid, w.high, w.contour);
-        toneStackB.step(x);
-        w.stageGain = kCh10StageGain;
-    } else {
-        w.channelOutputFactor = kCh0OutputFactor;
-        if (frontEnd(x, level,
-                     {ch0Tube1, ch0PreEqNet15n, ch0PreEqNet4n7, ch0FixedNet, ch0Lowpass8kA, ch0TubeStructure0,
-                      ch0TubeStructure1, kCh0Structure0Level, kCh0Structure1Level},
-                     w)) {
-            ch0Lowpass8kB.Process(x);
-            ch0Tube4.Process(x, rate);
-            x = half * x;
-        }
-        ch0Lowpass8kC.Process(x);
-        ch0Tube5.Process(x, rate);
-        toneStackB.updateCubicTaper(sideA->toneStackB, sideB->toneStackB, w.low, w.mid, w.high, w.contour);
-        toneStackB.step(x);
-        w.stageGain = kCh10StageGain;
-    }
-    return x * Pair::both(level);
-}
-
-Pair PairedAmpChain::powerSample(Pair x, const WorkingValues& w)
-{
-    x = x * Pair::both(w.stageGain) * Pair::both(w.contourFactor) * Pair::both(w.power);
-    powerLowpass.Process(x);
-    powerTube.Process(x, Pair::both(w.overRate));
-    powerShelf.process(x);
-    return x;
-}
-
-void PairedAmpChain::runAmp(Pair& a, Pair& b, WorkingValues& w)
-{
-    a = preampSample(a, w);
-    b = preampSample(b, w);
-    a = powerSample(a, w);
-    b = powerSample(b, w);
 }
 
 Pair PairedAmpChain::ProcessSample(Pair x, WorkingValues& w)
 {
-    Pair a, b;
-    upsampler2x.upsample(x, a, b);
-    if (w.oversamplingFactor < 4) {
-        runAmp(a, b, w);
-    } else {
-        for (Pair* half : {&a, &b}) {
-            Pair c, d;
-            upsampler4x.upsample(*half, c, d);
-            if (w.oversamplingFactor == 4) {
-                runAmp(c, d, w);
-            } else {
-                for (Pair* quarter : {&c, &d}) {
-                    Pair e, f;
-                    upsampler8x.upsample(*quarter, e, f);
-                    runAmp(e, f, w);
-                    *quarter = decimator8x.downsample(e, f);
-                }
-            }
-            *half = decimator4x.downsample(c, d);
-        }
-    }
-    return decimator2x.downsample(a, b);
+    return ChainFlow<PairedAmpChain, Pair>::processSample(*this, x, w);
 }
 
 } // namespace trubek

@@ -25,7 +25,7 @@ struct PairedTubeStage {
 
     void pack(const TubeStage& a, const TubeStage& b);
     void unpack(TubeStage& a, TubeStage& b) const;
-    void Process(Pair& x, Pair rate);
+    void Process(Pair& x, double rate);
 
 private:
     Pair curve(Pair v) const;
@@ -60,9 +60,44 @@ struct PairedOnePole {
     }
 };
 
-// AmpChain's blocks and steps for two sides.
+// The tone stack of both sides; its coefficients follow the side records, which stay bound
+// while packed.
+struct PairedToneStackOfSides {
+    lanes::PairedToneStack filter;
+    ToneStack* a = nullptr;
+    ToneStack* b = nullptr;
+
+    void pack(ToneStack& left, ToneStack& right)
+    {
+        filter.pack(left, right);
+        a = &left;
+        b = &right;
+    }
+    void unpack(ToneStack& left, ToneStack& right) const { filter.unpack(left, right); }
+    void processUntapered(double low, double mid, double treble, double slope, Pair& x)
+    {
+        filter.updateUntapered(*a, *b, low, mid, treble, slope);
+        filter.step(x);
+    }
+    void processCubicTaper(double low, double mid, double treble, double slope, Pair& x)
+    {
+        filter.updateCubicTaper(*a, *b, low, mid, treble, slope);
+        filter.step(x);
+    }
+};
+
+// HalfBandPolyphase of both sides.
+template <int N> struct PairedPolyphase : lanes::PairedResampler<N, double> {
+    void Process(Pair& first, Pair& second, Pair x) { this->upsample(x, first, second); }
+    Pair Decimate(Pair earlier, Pair later) { return this->downsample(earlier, later); }
+};
+
+inline void StepSection(lanes::PairedBiquad& section, Pair& x) { section.process(x); }
+inline void ProcessPotNetwork(PairedRcNetwork& network, Pair& x, double pot) { network.processPot(x, pot); }
+
+// AmpChain's blocks for two sides, stepped by the same flow (amp_chain_flow.h).
 struct PairedAmpChain {
-    lanes::PairedToneStack toneStackA, toneStackB;
+    PairedToneStackOfSides toneStackA, toneStackB;
     PairedTubeStage ch2Tube1, ch2Tube2, ch2Tube3;
     PairedTubeStage ch1Tube1, ch1TubeStructure1, ch1TubeStructure0, ch1Tube4;
     PairedTubeStage ch0Tube1, ch0TubeStructure1, ch0TubeStructure0, ch0Tube4, ch0Tube5;
@@ -75,12 +110,11 @@ struct PairedAmpChain {
     PairedRcNetwork ch0FixedNet, ch0PreEqNet15n, ch0PreEqNet4n7;
     PairedOnePole ch0Lowpass8kA, ch0Lowpass8kB, ch0Lowpass8kC;
     PairedOnePole powerLowpass;
-    lanes::PairedResampler<6, double> upsampler2x;
-    lanes::PairedResampler<2, double> upsampler4x, upsampler8x;
-    lanes::PairedResampler<6, double> decimator2x;
-    lanes::PairedResampler<2, double> decimator4x, decimator8x;
+    PairedPolyphase<6> upsampler2x;
+    PairedPolyphase<2> upsampler4x, upsampler8x;
+    PairedPolyphase<6> decimator2x;
+    PairedPolyphase<2> decimator4x, decimator8x;
 
-    // The tone stacks' coefficients follow the side records, which stay bound while packed.
     void pack(AmpChain& left, AmpChain& right);
     void unpack(AmpChain& left, AmpChain& right) const;
 
@@ -88,25 +122,7 @@ struct PairedAmpChain {
     Pair ProcessSample(Pair x, WorkingValues& w);
 
 private:
-    AmpChain* sideA = nullptr;
-    AmpChain* sideB = nullptr;
-
-    struct FrontEnd {
-        PairedTubeStage& firstStage;
-        PairedRcNetwork& preEq15n;
-        PairedRcNetwork& preEq4n7;
-        PairedRcNetwork& fixedNet;
-        PairedOnePole& lowpass;
-        PairedTubeStage& structure0;
-        PairedTubeStage& structure1;
-        double structure0Level, structure1Level;
-    };
     template <class Self, class F> static void forEachBlock(Self& self, F f, AmpChain& a, AmpChain& b);
-    bool frontEnd(Pair& x, double& level, const FrontEnd& parts, const WorkingValues& w);
-    Pair preampSample(Pair x, WorkingValues& w);
-    Pair powerSample(Pair x, const WorkingValues& w);
-    void driveElement(Pair& x, PairedRcNetwork& network1, PairedRcNetwork& network0, const WorkingValues& w);
-    void runAmp(Pair& a, Pair& b, WorkingValues& w);
 };
 
 } // namespace trubek
