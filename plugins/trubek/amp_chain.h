@@ -85,7 +85,6 @@ struct AmpChain {
     // One host-rate sample (input gain and tone already added) through the
     // up-samplers, the amp at factor 2, 4 or 8 and the decimators.
     double ProcessSample(double x, WorkingValues& w);
-
 };
 
 } // namespace trubek

@@ -5,11 +5,21 @@
 #pragma once
 
 #include "amp_chain.h"
-#include "amp_chain_levels.h"
 
 #include <initializer_list>
 
 namespace trubek {
+
+// The channels' fixed values: output factors, the level after the stages, gains into the
+// power stage.
+constexpr double kCh2OutputFactor = 5.25, kCh1OutputFactor = 1.33, kCh0OutputFactor = 0.75;
+constexpr double kCh2Level = 1.85;
+constexpr double kCh1Structure0Level = 1.2735, kCh1Structure1Level = 1.567;
+constexpr double kCh0Structure0Level = 1.09, kCh0Structure1Level = 1.333;
+constexpr double kPlexiLevel = 4.2;
+constexpr double kCh2StageGain = 0.02, kCh10StageGain = 0.045;
+constexpr double kPadWithoutBoost = 0.316;
+constexpr double kHalf = 0.5;
 
 // The fixed networks step their section with the shared Biquad step.
 inline void StepSection(Biquad& section, double& x) { Biquad::process(section, x); }
