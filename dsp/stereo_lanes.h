@@ -16,6 +16,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <type_traits>
+
 #include "biquad.h"
 #include "half_band_resampler.h"
 #include "tone_stack.h"
@@ -51,6 +53,9 @@ inline Pair operator-(Pair x, Pair y) { return {_mm_sub_pd(x.v, y.v)}; }
 inline Pair operator*(Pair x, Pair y) { return {_mm_mul_pd(x.v, y.v)}; }
 inline Pair operator/(Pair x, Pair y) { return {_mm_div_pd(x.v, y.v)}; }
 inline Pair sqrt(Pair x) { return {_mm_sqrt_pd(x.v)}; }
+// A constant factor on both lanes, so that a product written for a double reads the same.
+inline Pair operator*(Pair x, double k) { return x * Pair::both(k); }
+inline Pair operator*(double k, Pair x) { return Pair::both(k) * x; }
 
 // A per-lane condition: all ones where it holds. Ordered compares, so a NaN fails each of
 // them exactly as it fails the scalar comparison.
@@ -183,13 +188,15 @@ struct PairedBiquad {
     }
 };
 
-// A float-stored resampler: every value held here is a float value, so unpacking is exact.
-template <int N> struct PairedResampler {
+// HalfBandResampler<N, Sample> of two sides. Float-stored, every value held here is a float
+// value, so unpacking is exact; double-stored, nothing is rounded.
+template <int N, typename Sample = float> struct PairedResampler {
+    static_assert(std::is_same<Sample, float>::value || std::is_same<Sample, double>::value, "float or double");
     Pair coefficient[2 * N];
     Pair inputHistory[2 * N];
     Pair outputHistory[2 * N];
 
-    void pack(const HalfBandResampler<N>& a, const HalfBandResampler<N>& b)
+    void pack(const HalfBandResampler<N, Sample>& a, const HalfBandResampler<N, Sample>& b)
     {
         for (int k = 0; k < 2 * N; ++k) {
             coefficient[k] = Pair::load(a.coefficient[k], b.coefficient[k]);
@@ -197,30 +204,33 @@ template <int N> struct PairedResampler {
             outputHistory[k] = Pair::load(a.outputHistory[k], b.outputHistory[k]);
         }
     }
-    void unpack(HalfBandResampler<N>& a, HalfBandResampler<N>& b) const
+    void unpack(HalfBandResampler<N, Sample>& a, HalfBandResampler<N, Sample>& b) const
     {
         for (int k = 0; k < 2 * N; ++k) {
-            storeFloats(inputHistory[k], a.inputHistory[k], b.inputHistory[k]);
-            storeFloats(outputHistory[k], a.outputHistory[k], b.outputHistory[k]);
+            storeSamples(inputHistory[k], a.inputHistory[k], b.inputHistory[k]);
+            storeSamples(outputHistory[k], a.outputHistory[k], b.outputHistory[k]);
         }
     }
-    // x holds float values; first and second receive float values.
+    // x holds Sample values; first and second receive Sample values.
     void upsample(Pair x, Pair& first, Pair& second)
     {
         first = x;
         second = x;
         runPaths(first, second);
     }
-    // earlier and later hold float values; the result is rounded to float.
+    // earlier and later hold Sample values; the result is rounded to a Sample.
     Pair downsample(Pair earlier, Pair later)
     {
         Pair a = later;
         Pair b = earlier;
         runPaths(a, b);
-        return roundToFloat(Pair::both(0.5) * (a + b));
+        return toSample(Pair::both(0.5) * (a + b));
     }
 
 private:
+    static Pair toSample(Pair x) { return std::is_same<Sample, float>::value ? roundToFloat(x) : x; }
+    static void storeSamples(Pair x, float& a, float& b) { storeFloats(x, a, b); }
+    static void storeSamples(Pair x, double& a, double& b) { x.store(a, b); }
     void runPaths(Pair& a, Pair& b)
     {
         for (int k = 0; k < N; ++k) {
@@ -230,7 +240,7 @@ private:
     }
     Pair section(int entry, Pair u)
     {
-        const Pair v = roundToFloat((u - outputHistory[entry]) * coefficient[entry] + inputHistory[entry]);
+        const Pair v = toSample((u - outputHistory[entry]) * coefficient[entry] + inputHistory[entry]);
         inputHistory[entry] = u;
         outputHistory[entry] = v;
         return v;
@@ -368,6 +378,13 @@ struct PairedToneStack {
     {
         const bool changedA = a.updateUntapered(low, mid, treble, slope);
         const bool changedB = b.updateUntapered(low, mid, treble, slope);
+        if (changedA || changedB)
+            loadCoefficients(a, b);
+    }
+    void updateCubicTaper(ToneStack& a, ToneStack& b, double low, double mid, double treble, double slope)
+    {
+        const bool changedA = a.updateCubicTaper(low, mid, treble, slope);
+        const bool changedB = b.updateCubicTaper(low, mid, treble, slope);
         if (changedA || changedB)
             loadCoefficients(a, b);
     }

@@ -77,9 +77,15 @@ struct ToneStack {
     // given); the cache holds the values as given.
     void processCubicTaper(double& low, double& mid, double& treble, double& slope, double& sample)
     {
-        if (changed(low, mid, treble, slope))
-            computeCoefficients(cubicPotTaper(low), mid, cubicPotTaper(treble), slope);
+        updateCubicTaper(low, mid, treble, slope);
         step(sample);
+    }
+    bool updateCubicTaper(double low, double mid, double treble, double slope)
+    {
+        if (!changed(low, mid, treble, slope))
+            return false;
+        computeCoefficients(cubicPotTaper(low), mid, cubicPotTaper(treble), slope);
+        return true;
     }
 
     // The bass pot's taper: never exactly 0 or 1 (about 0.0099541 to 0.99541).

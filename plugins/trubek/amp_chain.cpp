@@ -1,5 +1,7 @@
 #include "amp_chain.h"
 
+#include "amp_chain_flow.h"
+
 #include <initializer_list>
 
 namespace trubek {
@@ -53,16 +55,6 @@ constexpr double kLowpass30k = 3.3333333333333335e-5;
 constexpr double kLowpass10k = 1e-4;
 constexpr double kOnePoleB = 0.159155;
 
-// Channel constants: output factors, the level after the stages, gains into the
-// power stage.
-constexpr double kCh2OutputFactor = 5.25, kCh1OutputFactor = 1.33, kCh0OutputFactor = 0.75;
-constexpr double kCh2Level = 1.85;
-constexpr double kCh1Structure0Level = 1.2735, kCh1Structure1Level = 1.567;
-constexpr double kCh0Structure0Level = 1.09, kCh0Structure1Level = 1.333;
-constexpr double kPlexiLevel = 4.2;
-constexpr double kCh2StageGain = 0.02, kCh10StageGain = 0.045;
-constexpr double kPadWithoutBoost = 0.316;
-constexpr double kHalf = 0.5;
 
 void initStage(TubeStage& stage, const StageParts& p, double rate)
 {
@@ -146,141 +138,19 @@ void AmpChain::Redesign(double stageRate, double rate)
     powerLowpass.Init(kLowpass10k, kOnePoleB, rate);
 }
 
-// PreEQ 2: Drive is a plain gain; PreEQ 1 and 0: Drive is the position of a pot
-// with a bright capacitor (the first network for PreEQ 1, the second for PreEQ
-// 0).
-void AmpChain::driveElement(double& x, RcNetwork& network1, RcNetwork& network0, const WorkingValues& w)
-{
-    if (w.preEqIndex == 0)
-        x = x * w.drive;
-    else if (w.preEqIndex == 1)
-        ProcessPotNetwork(network1, x, w.drive);
-    else
-        ProcessPotNetwork(network0, x, w.drive);
-}
-
-bool AmpChain::frontEnd(double& x, double& level, const FrontEnd& parts, const WorkingValues& w)
-{
-    parts.firstStage.Process(x, w.overRate);
-    driveElement(x, parts.preEq15n, parts.preEq4n7, w);
-    Biquad::process(parts.fixedNet.section, x);
-    if (w.plexi != 0) {
-        level = kPlexiLevel;
-        return false;
-    }
-    if (w.boost == 0)
-        x = kPadWithoutBoost * x;
-    parts.lowpass.Process(x);
-    if (w.structure == 0) {
-        parts.structure0.Process(x, w.overRate);
-        level = parts.structure0Level;
-    } else {
-        parts.structure1.Process(x, w.overRate);
-        level = parts.structure1Level;
-    }
-    x = kHalf * x;
-    return true;
-}
-
-double AmpChain::preampSample(double x, WorkingValues& w)
-{
-    const double rate = w.overRate;
-    double level = 1.0;
-    if (w.channelIndex == 0) {
-        w.channelOutputFactor = kCh2OutputFactor;
-        x = kHalf * x;
-        ch2Tube1.Process(x, rate);
-        x = kHalf * x;
-        toneStackA.processUntapered(w.low, w.mid, w.high, w.contour, x);
-        driveElement(x, ch2BrightNet110p, ch2BrightNet220p, w);
-        ch2Tube2.Process(x, rate);
-        Biquad::process(ch2TrebleShelf, x);
-        if (w.boost == 0)
-            Biquad::process(ch2BassShelf, x);
-        ch2Tube3.Process(x, rate);
-        w.stageGain = kCh2StageGain;
-        level = kCh2Level;
-    } else if (w.channelIndex == 1) {
-        w.channelOutputFactor = kCh1OutputFactor;
-        frontEnd(x, level,
-                 {ch1Tube1, ch1PreEqNet15n, ch1PreEqNet4n7, ch1FixedNet, ch1Lowpass8k, ch1TubeStructure0,
-                  ch1TubeStructure1, kCh1Structure0Level, kCh1Structure1Level},
-                 w);
-        ch1Lowpass30k.Process(x);
-        ch1Tube4.Process(x, rate);
-        toneStackB.processCubicTaper(w.low, w.mid, w.high, w.contour, x);
-        w.stageGain = kCh10StageGain;
-    } else {
-        w.channelOutputFactor = kCh0OutputFactor;
-        if (frontEnd(x, level,
-                     {ch0Tube1, ch0PreEqNet15n, ch0PreEqNet4n7, ch0FixedNet, ch0Lowpass8kA, ch0TubeStructure0,
-                      ch0TubeStructure1, kCh0Structure0Level, kCh0Structure1Level},
-                     w)) {
-            ch0Lowpass8kB.Process(x);
-            ch0Tube4.Process(x, rate);
-            x = kHalf * x;
-        }
-        ch0Lowpass8kC.Process(x);
-        ch0Tube5.Process(x, rate);
-        toneStackB.processCubicTaper(w.low, w.mid, w.high, w.contour, x);
-        w.stageGain = kCh10StageGain;
-    }
-    return x * level;
-}
-
-double AmpChain::powerSample(double x, const WorkingValues& w)
-{
-    x = x * w.stageGain * w.contourFactor * w.power;
-    powerLowpass.Process(x);
-    powerTube.Process(x, w.overRate);
-    Biquad::process(powerShelf, x);
-    return x;
-}
-
-// Each block takes the earlier sample, then the later one, so it sees them in
-// time order.
 void AmpChain::RunPreamp(double& a, double& b, WorkingValues& w)
 {
-    a = preampSample(a, w);
-    b = preampSample(b, w);
+    ChainFlow<AmpChain, double>::runPreamp(*this, a, b, w);
 }
 
 void AmpChain::RunPowerStage(double& a, double& b, const WorkingValues& w)
 {
-    a = powerSample(a, w);
-    b = powerSample(b, w);
-}
-
-void AmpChain::runAmp(double& a, double& b, WorkingValues& w)
-{
-    RunPreamp(a, b, w);
-    RunPowerStage(a, b, w);
+    ChainFlow<AmpChain, double>::runPowerStage(*this, a, b, w);
 }
 
 double AmpChain::ProcessSample(double x, WorkingValues& w)
 {
-    double a, b;
-    upsampler2x.Process(a, b, x);
-    if (w.oversamplingFactor < 4) {
-        runAmp(a, b, w);
-    } else {
-        for (double* half : {&a, &b}) {
-            double c, d;
-            upsampler4x.Process(c, d, *half);
-            if (w.oversamplingFactor == 4) {
-                runAmp(c, d, w);
-            } else {
-                for (double* quarter : {&c, &d}) {
-                    double e, f;
-                    upsampler8x.Process(e, f, *quarter);
-                    runAmp(e, f, w);
-                    *quarter = decimator8x.Decimate(e, f);
-                }
-            }
-            *half = decimator4x.Decimate(c, d);
-        }
-    }
-    return decimator2x.Decimate(a, b);
+    return ChainFlow<AmpChain, double>::processSample(*this, x, w);
 }
 
 } // namespace trubek

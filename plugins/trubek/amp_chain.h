@@ -85,27 +85,6 @@ struct AmpChain {
     // One host-rate sample (input gain and tone already added) through the
     // up-samplers, the amp at factor 2, 4 or 8 and the decimators.
     double ProcessSample(double x, WorkingValues& w);
-
-private:
-    // Channels 1 and 0 share the shape of their front end: first stage, drive
-    // element, fixed network, then unless Plexi is on the Boost pad, a one-pole,
-    // the Structure stage and a halving (frontEnd returns true when that block
-    // ran).
-    struct FrontEnd {
-        TubeStage& firstStage;
-        RcNetwork& preEq15n;
-        RcNetwork& preEq4n7;
-        RcNetwork& fixedNet;
-        OnePoleLowpass& lowpass;
-        TubeStage& structure0;
-        TubeStage& structure1;
-        double structure0Level, structure1Level;
-    };
-    bool frontEnd(double& x, double& level, const FrontEnd& parts, const WorkingValues& w);
-    double preampSample(double x, WorkingValues& w);
-    double powerSample(double x, const WorkingValues& w);
-    void driveElement(double& x, RcNetwork& network1, RcNetwork& network0, const WorkingValues& w);
-    void runAmp(double& a, double& b, WorkingValues& w);
 };
 
 } // namespace trubek

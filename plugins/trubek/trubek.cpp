@@ -158,6 +158,17 @@ void Trubek::Reset()
 
 void Trubek::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
+#if defined(__SSE2__)
+    if (stereo != 0) {
+        processPaired(inputs, outputs, nFrames);
+        return;
+    }
+#endif
+    ProcessDoubleReplacingSidesInTurn(inputs, outputs, nFrames);
+}
+
+void Trubek::ProcessDoubleReplacingSidesInTurn(double** inputs, double** outputs, int nFrames)
+{
     for (int frame = 0, n = nFrames - 1; frame < nFrames; ++frame, --n) {
         if (resetPending == 1)
             Reset();
@@ -174,6 +185,28 @@ void Trubek::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
         }
     }
 }
+
+#if defined(__SSE2__)
+void Trubek::processPaired(double** inputs, double** outputs, int nFrames)
+{
+    using lanes::Pair;
+    pair.pack(left, right);
+    for (int frame = 0, n = nFrames - 1; frame < nFrames; ++frame, --n) {
+        if (resetPending == 1) {
+            // A redesign works on the side records.
+            pair.unpack(left, right);
+            Reset();
+            pair.pack(left, right);
+        }
+        const Pair tone = Pair::both(kAntiDenormalLevel * std::sin(n * overPeriod * kAntiDenormalAngle));
+        const Pair x = Pair::load(inputs[0][frame], inputs[1][frame]) * Pair::both(input) + tone;
+        const Pair y = pair.ProcessSample(x, *this);
+        const Pair out = Pair::both(output) * y * Pair::both(kOutputScale) * Pair::both(channelOutputFactor);
+        out.store(outputs[0][frame], outputs[1][frame]);
+    }
+    pair.unpack(left, right);
+}
+#endif
 
 } // namespace trubek
 

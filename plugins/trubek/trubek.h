@@ -3,6 +3,7 @@
 #pragma once
 
 #include "amp_chain.h"
+#include "amp_chain_pair.h"
 #include "iplug_base.h"
 
 namespace trubek {
@@ -24,6 +25,9 @@ public:
     void Reset() override;
     void OnParamChange(int paramIdx) override;
     void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
+    // The same with the stereo sides one after the other in each frame (the reference for the
+    // lane path, which gives each side these bits).
+    void ProcessDoubleReplacingSidesInTurn(double** inputs, double** outputs, int nFrames);
 
     const AmpChain& LeftChain() const { return left; }
     const AmpChain& RightChain() const { return right; }
@@ -34,6 +38,11 @@ private:
 
     AmpChain left;
     AmpChain right;
+#if defined(__SSE2__)
+    // Both sides in the lanes, packed for the length of a stereo block.
+    void processPaired(double** inputs, double** outputs, int nFrames);
+    PairedAmpChain pair;
+#endif
 };
 
 // The Drive knob through the cubic pot taper, kept away from both ends of the pot.
