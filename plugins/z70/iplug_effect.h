@@ -23,6 +23,9 @@ public:
     int Factor() const { return factor; }
     double Rate() const { return rate; }
     int RetuneCount() const { return retunes; }
+    // Stereo sides stepped together in two vector lanes (where the build has them), or one
+    // after the other; both give the same bits.
+    void SetPairedSides(bool on) { pairedSides = on; }
 
 private:
     void BuildEditor(void* moduleHandle);
@@ -41,6 +44,7 @@ private:
     double rate = 0.0;
     bool tone = false;
     int retunes = 0;
+    bool pairedSides = true;
 };
 
 } // namespace z70
