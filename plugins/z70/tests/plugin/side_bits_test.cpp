@@ -82,8 +82,9 @@ uint64_t renderCase(const SideCase& c, bool paired)
             in[0][5] = std::nan("");
         plug.ProcessDoubleReplacing(ins, outs, kBlock);
         // The fixture's own check: the burst does take the right side out of range.
-        if (b == 11 && c.stereo)
+        if (b == 11 && c.stereo) {
             EXPECT_FALSE(plug.Channel(1).StateWithinRange());
+        }
         h = hashDoubles(h, out[0].data(), kBlock);
         h = hashDoubles(h, out[1].data(), kBlock);
         played += kBlock;
