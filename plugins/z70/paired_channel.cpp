@@ -11,32 +11,31 @@ Pair Both(const double& l, const double& r)
 }
 } // namespace
 
-void PairedAllpass::pack(const AllpassSection& l, const AllpassSection& r)
+namespace {
+// Branch b of section k of both sides' filters.
+void PackSection(PairedAllpass& p, const AllpassPairCascade& l, const AllpassPairCascade& r, int k, int b)
 {
-    a = Both(l.a, r.a);
-    x0 = Both(l.x0, r.x0);
-    x1 = Both(l.x1, r.x1);
-    x2 = Both(l.x2, r.x2);
-    y0 = Both(l.y0, r.y0);
-    y1 = Both(l.y1, r.y1);
-    y2 = Both(l.y2, r.y2);
+    p.a = Both(l.a[k][b], r.a[k][b]);
+    p.x1 = Both(l.x1[k][b], r.x1[k][b]);
+    p.x2 = Both(l.x2[k][b], r.x2[k][b]);
+    p.y1 = Both(l.y1[k][b], r.y1[k][b]);
+    p.y2 = Both(l.y2[k][b], r.y2[k][b]);
 }
 
-void PairedAllpass::unpack(AllpassSection& l, AllpassSection& r) const
+void UnpackSection(const PairedAllpass& p, AllpassPairCascade& l, AllpassPairCascade& r, int k, int b)
 {
-    x0.store(l.x0, r.x0);
-    x1.store(l.x1, r.x1);
-    x2.store(l.x2, r.x2);
-    y0.store(l.y0, r.y0);
-    y1.store(l.y1, r.y1);
-    y2.store(l.y2, r.y2);
+    p.x1.store(l.x1[k][b], r.x1[k][b]);
+    p.x2.store(l.x2[k][b], r.x2[k][b]);
+    p.y1.store(l.y1[k][b], r.y1[k][b]);
+    p.y2.store(l.y2[k][b], r.y2[k][b]);
 }
+} // namespace
 
 void PairedHalfBand::pack(const HalfBandFilter& l, const HalfBandFilter& r)
 {
-    for (int k = 0; k < AllpassCascade::kMaxSections; ++k) {
-        branchA[k].pack(l.branchA.section[k], r.branchA.section[k]);
-        branchB[k].pack(l.branchB.section[k], r.branchB.section[k]);
+    for (int k = 0; k < kSections; ++k) {
+        PackSection(branchA[k], l.branches, r.branches, k, 0);
+        PackSection(branchB[k], l.branches, r.branches, k, 1);
     }
     last = Both(l.last, r.last);
     Bprev = Both(l.Bprev, r.Bprev);
@@ -44,9 +43,9 @@ void PairedHalfBand::pack(const HalfBandFilter& l, const HalfBandFilter& r)
 
 void PairedHalfBand::unpack(HalfBandFilter& l, HalfBandFilter& r) const
 {
-    for (int k = 0; k < AllpassCascade::kMaxSections; ++k) {
-        branchA[k].unpack(l.branchA.section[k], r.branchA.section[k]);
-        branchB[k].unpack(l.branchB.section[k], r.branchB.section[k]);
+    for (int k = 0; k < kSections; ++k) {
+        UnpackSection(branchA[k], l.branches, r.branches, k, 0);
+        UnpackSection(branchB[k], l.branches, r.branches, k, 1);
     }
     last.store(l.last, r.last);
     Bprev.store(l.Bprev, r.Bprev);

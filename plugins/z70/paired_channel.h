@@ -26,27 +26,24 @@ inline Pair Negate(Pair x)
 }
 
 
+// One allpass section of one branch, both sides.
 struct PairedAllpass {
-    Pair a, x0, x1, x2, y0, y1, y2;
-
-    void pack(const AllpassSection& l, const AllpassSection& r);
-    void unpack(AllpassSection& l, AllpassSection& r) const;
+    Pair a, x1, x2, y1, y2;
 
     Pair Process(Pair v)
     {
-        x2 = x1;
-        x1 = x0;
-        x0 = v;
-        y2 = y1;
         const Pair out = (v + Pair::both(1e-20) - y2) * a + x2;
-        y1 = y0;
-        y0 = out;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = out;
         return out;
     }
 };
 
 struct PairedHalfBand {
-    PairedAllpass branchA[AllpassCascade::kMaxSections], branchB[AllpassCascade::kMaxSections];
+    static constexpr int kSections = AllpassPairCascade::kSections;
+    PairedAllpass branchA[kSections], branchB[kSections];
     Pair last, Bprev;
 
     void pack(const HalfBandFilter& l, const HalfBandFilter& r);
