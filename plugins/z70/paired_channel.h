@@ -26,6 +26,50 @@ inline Pair Negate(Pair x)
 }
 
 
+// Each side's read of its own curve table, the range tests and positions per lane, the cubic
+// in the lanes, in the order the scalar read evaluates it.
+inline Pair LookupBoth(const CurveTable& left, const CurveTable& right, Pair x)
+{
+    const CurveTable* tables[2] = {&left, &right};
+    const double in[2] = {x.a(), x.b()};
+    const double* points[2];
+    double fraction[2], clamped[2];
+    bool inside[2];
+    for (int k = 0; k < 2; ++k) {
+        const CurveTable& t = *tables[k];
+        const double v = in[k];
+        // Clamped lanes still read four valid entries; their cubic is discarded.
+        points[k] = t.table;
+        fraction[k] = 0.0;
+        inside[k] = false;
+        if (v >= t.upperThreshold) {
+            clamped[k] = t.table[t.upperClampEntry];
+        } else if (v <= t.lowerThreshold || std::isnan(v)) {
+            clamped[k] = t.table[t.lowerClampEntry];
+        } else {
+            const double pos = (t.origin - v) * t.scale;
+            const int i = static_cast<int>(pos);
+            fraction[k] = pos - i;
+            points[k] = t.table + (i - 1);
+            clamped[k] = 0.0;
+            inside[k] = true;
+        }
+    }
+    const Pair p0 = Pair::load(points[0][0], points[1][0]);
+    const Pair p1 = Pair::load(points[0][1], points[1][1]);
+    const Pair p2 = Pair::load(points[0][2], points[1][2]);
+    const Pair p3 = Pair::load(points[0][3], points[1][3]);
+    const Pair f = Pair::of(fraction[0], fraction[1]);
+    const Pair half = Pair::both(0.5), oneHalf = Pair::both(1.5);
+    const Pair a3 = oneHalf * p1 - oneHalf * p2 - half * p0 + half * p3;
+    const Pair a2 = Pair::both(2.0) * p2 - half * p3 + p0 - Pair::both(2.5) * p1;
+    const Pair a1 = half * (p2 - p0);
+    const Pair cubic = a3 * f * f * f + a2 * f * f + a1 * f + p1;
+    if (inside[0] && inside[1])
+        return cubic;
+    return lanes::select(lanes::flags(inside[0], inside[1]), cubic, Pair::of(clamped[0], clamped[1]));
+}
+
 // One allpass section of one branch, both sides.
 struct PairedAllpass {
     Pair a, x1, x2, y1, y2;
@@ -99,7 +143,7 @@ struct PairedTriode {
         VkPrev = Vk;
         Vk = VkNew;
         Vgk = Vg - Vk;
-        Ip = Pair::of(curve[0]->Lookup(Vgk.a()), curve[1]->Lookup(Vgk.b()));
+        Ip = LookupBoth(*curve[0], *curve[1], Vgk);
         Vp = Vp0 + (Ip0 - Ip) * Rload;
         return coupling.Process(Vp + Pair::both(TriodeModel::kTiny)) + Pair::both(TriodeModel::kTiny);
     }
@@ -327,7 +371,7 @@ struct PairedChannel {
         driveNetwork.Process(s, stage2);
         s = stage2.Step();
         s = s + tiny;
-        s = Pair::of(transfer[0]->Lookup(s.a()), transfer[1]->Lookup(s.b()));
+        s = LookupBoth(*transfer[0], *transfer[1], s);
         s = hpA.Process(s + tiny) + tiny;
         stage4Network.Process(s, stage4);
         s = stage4.Step();
