@@ -77,8 +77,7 @@ void PairedTriode::pack(const TriodeModel& l, const TriodeModel& r)
     Vp0 = Both(l.Vp0, r.Vp0);
     Ip0 = Both(l.Ip0, r.Ip0);
     Rload = Both(l.Rload, r.Rload);
-    curve[0] = &l.curve;
-    curve[1] = &r.curve;
+    curve.pack(l.curve, r.curve);
     Vg = Both(l.Vg, r.Vg);
     Vgk = Both(l.Vgk, r.Vgk);
     Vk = Both(l.Vk, r.Vk);
@@ -216,8 +215,7 @@ void PairedChannel::pack(const AmpChannel& l, const AmpChannel& r)
     inputValue = Both(l.Input.value, r.Input.value);
     outputValue = Both(l.Output.value, r.Output.value);
     fourBandTone = l.Tone.value != 0;
-    transfer[0] = &l.transfer.curve;
-    transfer[1] = &r.transfer.curve;
+    transfer.pack(l.transfer.curve, r.transfer.curve);
     inputNetwork.pack(l.inputNetwork, r.inputNetwork);
     driveNetwork.pack(l.driveNetwork, r.driveNetwork);
     stage4Network.pack(l.stage4Network, r.stage4Network);

@@ -26,49 +26,48 @@ inline Pair Negate(Pair x)
 }
 
 
-// Each side's read of its own curve table, the range tests and positions per lane, the cubic
-// in the lanes, in the order the scalar read evaluates it.
-inline Pair LookupBoth(const CurveTable& left, const CurveTable& right, Pair x)
-{
-    const CurveTable* tables[2] = {&left, &right};
-    const double in[2] = {x.a(), x.b()};
-    const double* points[2];
-    double fraction[2], clamped[2];
-    bool inside[2];
-    for (int k = 0; k < 2; ++k) {
-        const CurveTable& t = *tables[k];
-        const double v = in[k];
-        // Clamped lanes still read four valid entries; their cubic is discarded.
-        points[k] = t.table;
-        fraction[k] = 0.0;
-        inside[k] = false;
-        if (v >= t.upperThreshold) {
-            clamped[k] = t.table[t.upperClampEntry];
-        } else if (v <= t.lowerThreshold || std::isnan(v)) {
-            clamped[k] = t.table[t.lowerClampEntry];
-        } else {
-            const double pos = (t.origin - v) * t.scale;
-            const int i = static_cast<int>(pos);
-            fraction[k] = pos - i;
-            points[k] = t.table + (i - 1);
-            clamped[k] = 0.0;
-            inside[k] = true;
-        }
+// Each side's read of its own curve table: the range tests, the clamped ends and the cubic in
+// the lanes, in the order the scalar read evaluates them; only the four entries are read per lane.
+struct PairedCurve {
+    Pair upperThreshold, lowerThreshold, origin, scale, upperEnd, lowerEnd;
+    const double* table[2] = {};
+
+    void pack(const CurveTable& l, const CurveTable& r)
+    {
+        upperThreshold = Pair::load(l.upperThreshold, r.upperThreshold);
+        lowerThreshold = Pair::load(l.lowerThreshold, r.lowerThreshold);
+        origin = Pair::load(l.origin, r.origin);
+        scale = Pair::load(l.scale, r.scale);
+        upperEnd = Pair::load(l.table[l.upperClampEntry], r.table[r.upperClampEntry]);
+        lowerEnd = Pair::load(l.table[l.lowerClampEntry], r.table[r.lowerClampEntry]);
+        table[0] = l.table;
+        table[1] = r.table;
     }
-    const Pair p0 = Pair::load(points[0][0], points[1][0]);
-    const Pair p1 = Pair::load(points[0][1], points[1][1]);
-    const Pair p2 = Pair::load(points[0][2], points[1][2]);
-    const Pair p3 = Pair::load(points[0][3], points[1][3]);
-    const Pair f = Pair::of(fraction[0], fraction[1]);
-    const Pair half = Pair::both(0.5), oneHalf = Pair::both(1.5);
-    const Pair a3 = oneHalf * p1 - oneHalf * p2 - half * p0 + half * p3;
-    const Pair a2 = Pair::both(2.0) * p2 - half * p3 + p0 - Pair::both(2.5) * p1;
-    const Pair a1 = half * (p2 - p0);
-    const Pair cubic = a3 * f * f * f + a2 * f * f + a1 * f + p1;
-    if (inside[0] && inside[1])
-        return cubic;
-    return lanes::select(lanes::flags(inside[0], inside[1]), cubic, Pair::of(clamped[0], clamped[1]));
-}
+
+    Pair Lookup(Pair x) const
+    {
+        // Ordered compares: a NaN lane is neither inside nor at the upper end, as in the scalar read.
+        const lanes::Mask inside = lanes::whereBoth(x < upperThreshold, x > lowerThreshold);
+        // A clamped lane reads entries 2 to 5 and discards its cubic.
+        const Pair pos = lanes::select(inside, (origin - x) * scale, Pair::both(3.0));
+        const __m128i index = _mm_cvttpd_epi32(pos.v);
+        const Pair f = pos - Pair{_mm_cvtepi32_pd(index)};
+        const double* pa = table[0] + (_mm_cvtsi128_si32(index) - 1);
+        const double* pb = table[1] + (_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)) - 1);
+        const Pair p0 = Pair::load(pa[0], pb[0]);
+        const Pair p1 = Pair::load(pa[1], pb[1]);
+        const Pair p2 = Pair::load(pa[2], pb[2]);
+        const Pair p3 = Pair::load(pa[3], pb[3]);
+        const Pair half = Pair::both(0.5), oneHalf = Pair::both(1.5);
+        const Pair a3 = oneHalf * p1 - oneHalf * p2 - half * p0 + half * p3;
+        const Pair a2 = Pair::both(2.0) * p2 - half * p3 + p0 - Pair::both(2.5) * p1;
+        const Pair a1 = half * (p2 - p0);
+        const Pair cubic = a3 * f * f * f + a2 * f * f + a1 * f + p1;
+        if (lanes::allLanes(inside))
+            return cubic;
+        return lanes::select(inside, cubic, lanes::select(x >= upperThreshold, upperEnd, lowerEnd));
+    }
+};
 
 // One allpass section of one branch, both sides.
 struct PairedAllpass {
@@ -128,7 +127,7 @@ struct PairedHighPass {
 struct PairedTriode {
     // Design.
     Pair Rk, T, twoCk, twoCkFs, kc, Vp0, Ip0, Rload;
-    const CurveTable* curve[2] = {};
+    PairedCurve curve;
     // State.
     Pair Vg, Vgk, Vk, VkPrev, Vp, Ip, Ig, iC;
     PairedHighPass coupling;
@@ -143,7 +142,7 @@ struct PairedTriode {
         VkPrev = Vk;
         Vk = VkNew;
         Vgk = Vg - Vk;
-        Ip = LookupBoth(*curve[0], *curve[1], Vgk);
+        Ip = curve.Lookup(Vgk);
         Vp = Vp0 + (Ip0 - Ip) * Rload;
         return coupling.Process(Vp + Pair::both(TriodeModel::kTiny)) + Pair::both(TriodeModel::kTiny);
     }
@@ -333,7 +332,7 @@ struct PairedHighNetwork {
 struct PairedChannel {
     Pair inputValue, outputValue;
     bool fourBandTone = false;
-    const CurveTable* transfer[2] = {};
+    PairedCurve transfer;
     PairedInputNetwork inputNetwork;
     PairedDriveNetwork driveNetwork;
     PairedStage4Network stage4Network;
@@ -371,7 +370,7 @@ struct PairedChannel {
         driveNetwork.Process(s, stage2);
         s = stage2.Step();
         s = s + tiny;
-        s = LookupBoth(*transfer[0], *transfer[1], s);
+        s = transfer.Lookup(s);
         s = hpA.Process(s + tiny) + tiny;
         stage4Network.Process(s, stage4);
         s = stage4.Step();
