@@ -52,8 +52,9 @@ struct PairedCurve {
         const Pair pos = lanes::select(inside, (origin - x) * scale, Pair::both(3.0));
         const __m128i index = _mm_cvttpd_epi32(pos.v);
         const Pair f = pos - Pair{_mm_cvtepi32_pd(index)};
-        const double* pa = table[0] + (_mm_cvtsi128_si32(index) - 1);
-        const double* pb = table[1] + (_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)) - 1);
+        // The addresses straight from each lane, off the vector conversion's longer path.
+        const double* pa = table[0] + (lanes::truncateA(pos) - 1);
+        const double* pb = table[1] + (lanes::truncateB(pos) - 1);
         const Pair p0 = Pair::load(pa[0], pb[0]);
         const Pair p1 = Pair::load(pa[1], pb[1]);
         const Pair p2 = Pair::load(pa[2], pb[2]);
