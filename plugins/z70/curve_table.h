@@ -40,8 +40,9 @@ struct CurveTable {
         // A NaN fails both range tests; it takes the far end rather than indexing with floor(NaN).
         if (x <= lowerThreshold || std::isnan(x))
             return table[lowerClampEntry];
+        // Past the upper clamp the position is at least about 3, so truncation is the floor.
         const double pos = (origin - x) * scale;
-        const int i = static_cast<int>(std::floor(pos));
+        const int i = static_cast<int>(pos);
         const double f = pos - i;
         const double p0 = table[i - 1];
         const double p1 = table[i];

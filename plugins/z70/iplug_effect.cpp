@@ -166,6 +166,8 @@ void IPlugEffect::ProcessDoubleReplacing(double** inputs, double** outputs, int 
             channels[side].Restart();
             oversamplers[side] = Oversampler{};
         }
+    if (stereo && pairedSides && ProcessPaired(inputs, outputs, nFrames))
+        return;
     for (int n = 0; n < nFrames; ++n) {
         // A non-finite sample would stay in the filter and triode states for good: it counts as silence.
         double left = inputs[0][n];
@@ -184,6 +186,34 @@ void IPlugEffect::ProcessDoubleReplacing(double** inputs, double** outputs, int 
         outputs[0][n] = left;
         outputs[1][n] = right;
     }
+}
+
+bool IPlugEffect::ProcessPaired(double** inputs, double** outputs, int nFrames)
+{
+#if defined(__SSE2__)
+    if (!PairedChannel::CanPair(channels[0], channels[1]))
+        return false;
+    pairedChannel.pack(channels[0], channels[1]);
+    pairedOversampler.pack(oversamplers[0], oversamplers[1]);
+    for (int n = 0; n < nFrames; ++n) {
+        double left = inputs[0][n];
+        if (!std::isfinite(left))
+            left = 0.0;
+        double right = inputs[1][n];
+        if (!std::isfinite(right))
+            right = 0.0;
+        const lanes::Pair out = pairedOversampler.Process(factor, pairedChannel, lanes::Pair::of(left, right));
+        out.store(outputs[0][n], outputs[1][n]);
+    }
+    pairedChannel.unpack(channels[0], channels[1]);
+    pairedOversampler.unpack(oversamplers[0], oversamplers[1]);
+    return true;
+#else
+    (void)inputs;
+    (void)outputs;
+    (void)nFrames;
+    return false;
+#endif
 }
 
 } // namespace z70

@@ -5,6 +5,7 @@
 #include "amp_channel.h"
 #include "iplug_base.h"
 #include "oversampler.h"
+#include "paired_channel.h"
 #include "z70_parameters.h"
 
 namespace z70 {
@@ -23,6 +24,9 @@ public:
     int Factor() const { return factor; }
     double Rate() const { return rate; }
     int RetuneCount() const { return retunes; }
+    // Stereo sides stepped together in two vector lanes (where the build has them), or one
+    // after the other; both give the same bits.
+    void SetPairedSides(bool on) { pairedSides = on; }
 
 private:
     void BuildEditor(void* moduleHandle);
@@ -30,6 +34,9 @@ private:
     void Retune();
     void WarmUp();
     void SetLamp(int lamp, int lit);
+    // Both sides of a stereo block stepped together in vector lanes; false where the build has
+    // none or the sides' tone paths differ, and the block is left to the sides in turn.
+    bool ProcessPaired(double** inputs, double** outputs, int nFrames);
 
     AmpChannel channels[2];
     Oversampler oversamplers[2];
@@ -41,6 +48,11 @@ private:
     double rate = 0.0;
     bool tone = false;
     int retunes = 0;
+    bool pairedSides = true;
+#if defined(__SSE2__)
+    PairedChannel pairedChannel;
+    PairedOversampler pairedOversampler;
+#endif
 };
 
 } // namespace z70

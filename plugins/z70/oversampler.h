@@ -4,41 +4,68 @@
 // denormals.
 #pragma once
 
-struct AllpassSection {
-    double a = 0.0;
-    double x0 = 0.0, x1 = 0.0, x2 = 0.0;
-    double y0 = 0.0, y1 = 0.0, y2 = 0.0;
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-    // y[n] = a (v[n] - y[n-2]) + v[n-2]: the allpass (a + z^-2) / (1 + a z^-2).
-    double Process(double v)
+// Two allpass cascades (a + z^-2) / (1 + a z^-2), each section y[n] = a (v[n] - y[n-2]) + v[n-2],
+// kept side by side: branch A in slot 0, branch B in slot 1 of each pair of doubles. Where SSE2
+// is the floating-point model both branches step together in the two lanes of one register,
+// every lane operation the one its branch performs alone.
+struct AllpassPairCascade {
+    static constexpr int kSections = 4;
+    static constexpr int kBranches = 2;
+
+    alignas(16) double a[kSections][kBranches] = {};
+    // The section's last two inputs and outputs, [n-1] and [n-2].
+    alignas(16) double x1[kSections][kBranches] = {};
+    alignas(16) double x2[kSections][kBranches] = {};
+    alignas(16) double y1[kSections][kBranches] = {};
+    alignas(16) double y2[kSections][kBranches] = {};
+
+    void Build(const double* branchA, const double* branchB)
     {
-        x2 = x1;
-        x1 = x0;
-        x0 = v;
-        y2 = y1;
-        const double out = (v + 1e-20 - y2) * a + x2;
-        y1 = y0;
-        y0 = out;
-        return out;
-    }
-};
-
-struct AllpassCascade {
-    static constexpr int kMaxSections = 4;
-    AllpassSection section[kMaxSections];
-    int count = 0;
-
-    void Build(int n, const double* coefficients)
-    {
-        count = n;
-        for (int k = 0; k < n; ++k)
-            section[k].a = coefficients[k];
+        for (int k = 0; k < kSections; ++k) {
+            a[k][0] = branchA[k];
+            a[k][1] = branchB[k];
+        }
     }
 
-    double Process(double v)
+    // Input vA through branch A and vB through branch B, the outputs back in place.
+    void Process(double& vA, double& vB)
     {
-        for (int k = 0; k < count; ++k)
-            v = section[k].Process(v);
+#if defined(__SSE2__)
+        const __m128d tiny = _mm_set1_pd(1e-20);
+        __m128d v = _mm_set_pd(vB, vA);
+        for (int k = 0; k < kSections; ++k) {
+            const __m128d out =
+                _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_add_pd(v, tiny), _mm_load_pd(y2[k])), _mm_load_pd(a[k])),
+                           _mm_load_pd(x2[k]));
+            _mm_store_pd(x2[k], _mm_load_pd(x1[k]));
+            _mm_store_pd(x1[k], v);
+            _mm_store_pd(y2[k], _mm_load_pd(y1[k]));
+            _mm_store_pd(y1[k], out);
+            v = out;
+        }
+        vA = _mm_cvtsd_f64(v);
+        vB = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+#else
+        vA = Branch(0, vA);
+        vB = Branch(1, vB);
+#endif
+    }
+
+    // One branch alone: the plain build's step, and the reference for the lanes.
+    double Branch(int b, double v)
+    {
+        for (int k = 0; k < kSections; ++k) {
+            const double out = (v + 1e-20 - y2[k][b]) * a[k][b] + x2[k][b];
+            x2[k][b] = x1[k][b];
+            x1[k][b] = v;
+            y2[k][b] = y1[k][b];
+            y1[k][b] = out;
+            v = out;
+        }
         return v;
     }
 };
@@ -47,24 +74,21 @@ struct HalfBandFilter {
     static const double kBranchA[4];
     static const double kBranchB[4];
 
-    AllpassCascade branchA;
-    AllpassCascade branchB;
+    AllpassPairCascade branches;
     double last = 0.0;
     double Bprev = 0.0;
 
-    HalfBandFilter()
-    {
-        branchA.Build(4, kBranchA);
-        branchB.Build(4, kBranchB);
-    }
+    HalfBandFilter() { branches.Build(kBranchA, kBranchB); }
 
     // y[n] = (A(x[n]) + B(x[n-1])) / 2.
     double Process(double x)
     {
         const double xs = x + 1e-20;
-        const double A = branchA.Process(xs + 1e-20);
+        double A = xs + 1e-20;
+        double B = xs;
+        branches.Process(A, B);
         const double y = 0.5 * (A + Bprev);
-        Bprev = branchB.Process(xs);
+        Bprev = B;
         last = y;
         return y;
     }
