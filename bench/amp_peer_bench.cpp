@@ -170,32 +170,34 @@ void ourAmp(benchmark::State& state, const Amp& amp, bool stereo)
 #if MIROX_BENCH_LILV
 constexpr const char* kPeerUri = "http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST";
 
-// Sends what is written to standard output to nowhere while it lives, so that notes a
-// plug-in prints do not break up the benchmark's table.
-class QuietStdout {
+// Sends what is written to one of the standard streams to nowhere while it lives, so that
+// notes a plug-in prints do not break up the benchmark's table.
+class Quiet {
 public:
-    QuietStdout()
+    Quiet(FILE* stream, int descriptor) : stream(stream), descriptor(descriptor)
     {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
+        std::fflush(stream);
+        saved = dup(descriptor);
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
+            dup2(null, descriptor);
             close(null);
         }
     }
-    ~QuietStdout()
+    ~Quiet()
     {
-        std::fflush(stdout);
+        std::fflush(stream);
         if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
+            dup2(saved, descriptor);
             close(saved);
         }
     }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
 
 private:
+    FILE* stream;
+    int descriptor;
     int saved = -1;
 };
 
@@ -203,26 +205,29 @@ void peerAmp(benchmark::State& state)
 {
     std::unique_ptr<mirox::bench::Lv2Peer> peer;
     std::string error;
-    OutputBlock first;
     {
-        // It prints as it is made and as its first cycle sets up its cabinet.
-        QuietStdout quiet;
+        // It prints as it is made and as its first cycle sets up its cabinet, and again
+        // as it is freed.
+        Quiet quietOut(stdout, STDOUT_FILENO), quietErr(stderr, STDERR_FILENO);
         peer = mirox::bench::Lv2Peer::open(kPeerUri, kRate, kBlock, &error);
-        if (peer && peer->audioInputs() == 2 && peer->audioOutputs() == 2) {
+        if (peer && (peer->audioInputs() != 2 || peer->audioOutputs() != 2)) {
+            error = "expected two inputs and two outputs";
+            peer.reset();
+        }
+        if (peer) {
             float* inputs[2];
             PhraseTrack::get().block(0, inputs);
-            peer->run(inputs, first.pointers, kBlock);
+            OutputBlock out;
+            peer->run(inputs, out.pointers, kBlock);
         }
     }
     if (!peer) {
         state.SkipWithError(error.c_str());
         return;
     }
-    if (peer->audioInputs() != 2 || peer->audioOutputs() != 2) {
-        state.SkipWithError("expected two inputs and two outputs");
-        return;
-    }
     measure(state, true, [&](float** in, float** out, int frames) { peer->run(in, out, frames); });
+    Quiet quietOut(stdout, STDOUT_FILENO), quietErr(stderr, STDERR_FILENO);
+    peer.reset();
 }
 #endif
 
