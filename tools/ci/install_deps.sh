@@ -11,7 +11,7 @@ packages=(
   xvfb xauth x11-apps imagemagick sox
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   libz-mingw-w64-dev wine64 dpkg-dev
-  libfftw3-dev libzita-convolver-dev
+  libfftw3-dev libzita-convolver-dev liblilv-dev guitarix-lv2
 )
 missing=()
 for p in "${packages[@]}"; do
