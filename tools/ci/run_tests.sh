@@ -11,13 +11,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 jobs=$(nproc)
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 
 bash tools/ci/install_deps.sh
 
-section() { printf '\n=== %s\n' "$*"; }
+section() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 section "native build (Release) and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMIROX_BENCH=ON >/dev/null
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DMIROX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs" >/dev/null
 run_ctest() { # runs a test tree under a virtual display when one is at hand
   if command -v xvfb-run >/dev/null; then
@@ -33,7 +35,7 @@ for cap in sse2 avx2; do
 done
 
 section "AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null
+cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null
 cmake --build build-asan -j"$jobs" >/dev/null
 # The host-level probes play minutes of audio through every module: at the sanitizers' speed they
 # alone would outlast the rest of the run. The plug-ins' own tests of absurd values and samples
@@ -41,7 +43,7 @@ cmake --build build-asan -j"$jobs" >/dev/null
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -E '^hostile_host_'
 
 section "ThreadSanitizer (threading tests)"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
 # The test binaries that exercise threads, built and run under ThreadSanitizer.
 tsan_tests=(vst_threading_tests iplug_threading_tests head_tests cabinet_tests zolvend_tests torvig_tests z70_threading_tests ulvren_tests)
 cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}" >/dev/null
@@ -68,3 +70,4 @@ if [ -x "$root"/build/bench/mirox_cabinet_bench ]; then
   "$root"/build/bench/mirox_cabinet_bench --benchmark_min_time=0.01 >/dev/null
 fi
 echo "benchmarks ran"
+echo "all stages passed in $SECONDS s"
