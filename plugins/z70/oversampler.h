@@ -120,6 +120,55 @@ struct Oversampler {
         sample = d0 + 1e-20;
     }
 
+    // The same for a run of host samples in place, at most kLongestRun: all of them up, the
+    // channel over the whole run of sub-samples (Channel: also a ProcessRun(double*, int)),
+    // all of them down. Each filter and the channel meet their samples in the order Process
+    // gives them, so every bit is the same.
+    static constexpr int kLongestRun = 64;
+    template <class Channel> void ProcessRun(int factor, Channel& channel, double* samples, int count)
+    {
+        if (count <= 0)
+            return;
+        double sub[4 * kLongestRun];
+        const double gain = channel.InputValue();
+        if (factor == 4) {
+            for (int n = 0; n < count; ++n) {
+                const double u0 = H0.Process(samples[n]);
+                const double u1 = H0.Process(0.0);
+                double* w = sub + 4 * n;
+                w[0] = H1.Process(u0) * 4.0 * gain;
+                w[1] = H1.Process(0.0) * 4.0 * gain;
+                w[2] = H1.Process(u1) * 4.0 * gain;
+                w[3] = H1.Process(0.0) * 4.0 * gain;
+            }
+            channel.ProcessRun(sub, 4 * count);
+            for (int n = 0; n < count; ++n) {
+                const double* w = sub + 4 * n;
+                const double d0 = H2.Process(w[0]);
+                H2.Process(w[1]);
+                const double d1 = H2.Process(w[2]);
+                H2.Process(w[3]);
+                samples[n] = H3.Process(d0);
+                H3.Process(d1);
+            }
+            KeepLast(sub + 4 * (count - 1), 4);
+            return;
+        }
+        for (int n = 0; n < count; ++n) {
+            const double u0 = H0.Process(samples[n] + 1e-20);
+            const double u1 = H0.Process(0.0);
+            sub[2 * n] = gain * (2.0 * u0);
+            sub[2 * n + 1] = gain * (2.0 * u1);
+        }
+        channel.ProcessRun(sub, 2 * count);
+        for (int n = 0; n < count; ++n) {
+            const double d0 = H1.Process(sub[2 * n]);
+            H1.Process(sub[2 * n + 1]);
+            samples[n] = d0 + 1e-20;
+        }
+        KeepLast(sub + 2 * (count - 1), 2);
+    }
+
     template <class Channel> void Process4x(Channel& channel, double& sample)
     {
         const double u0 = H0.Process(sample);
@@ -136,5 +185,13 @@ struct Oversampler {
         H2.Process(scratch[3]);
         sample = H3.Process(d0);
         H3.Process(d1);
+    }
+
+private:
+    // The last host sample's sub-samples, as Process leaves them.
+    void KeepLast(const double* last, int factor)
+    {
+        for (int k = 0; k < factor; ++k)
+            scratch[k] = last[k];
     }
 };
