@@ -201,15 +201,18 @@ bool IPlugEffect::ProcessPaired(double** inputs, double** outputs, int nFrames)
         return false;
     pairedChannel.pack(channels[0], channels[1]);
     pairedOversampler.pack(oversamplers[0], oversamplers[1]);
-    for (int n = 0; n < nFrames; ++n) {
-        double left = inputs[0][n];
-        if (!std::isfinite(left))
-            left = 0.0;
-        double right = inputs[1][n];
-        if (!std::isfinite(right))
-            right = 0.0;
-        const lanes::Pair out = pairedOversampler.Process(factor, pairedChannel, lanes::Pair::of(left, right));
-        out.store(outputs[0][n], outputs[1][n]);
+    constexpr int kRun = PairedOversampler::kLongestRun;
+    for (int start = 0; start < nFrames; start += kRun) {
+        const int count = std::min(kRun, nFrames - start);
+        double left[kRun], right[kRun];
+        TakeInput(inputs[0] + start, left, count);
+        TakeInput(inputs[1] + start, right, count);
+        lanes::Pair run[kRun];
+        for (int n = 0; n < count; ++n)
+            run[n] = lanes::Pair::of(left[n], right[n]);
+        pairedOversampler.ProcessRun(factor, pairedChannel, run, count);
+        for (int n = 0; n < count; ++n)
+            run[n].store(outputs[0][start + n], outputs[1][start + n]);
     }
     pairedChannel.unpack(channels[0], channels[1]);
     pairedOversampler.unpack(oversamplers[0], oversamplers[1]);

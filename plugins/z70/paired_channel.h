@@ -362,29 +362,51 @@ struct PairedChannel {
                Pair::both(3.131e-9) * v6 - Pair::both(4.637e-11) * v7;
     }
 
-    Pair ProcessSample(Pair sample)
+    Pair ProcessSample(Pair sample) { return OutputStages(MiddleStages(InputStage(sample))); }
+
+    // AmpChannel::ProcessRun: each part over the whole run before the next.
+    void ProcessRun(Pair* samples, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            samples[i] = InputStage(samples[i]);
+        for (int i = 0; i < count; ++i)
+            samples[i] = MiddleStages(samples[i]);
+        for (int i = 0; i < count; ++i)
+            samples[i] = OutputStages(samples[i]);
+    }
+
+    Pair InputStage(Pair sample)
+    {
+        inputNetwork.Process(sample + Pair::both(1e-20), stage1);
+        return stage1.Step();
+    }
+
+    Pair MiddleStages(Pair v)
     {
         const Pair tiny = Pair::both(1e-20);
-        s = sample + tiny;
-        inputNetwork.Process(s, stage1);
-        s = stage1.Step();
-        driveNetwork.Process(s, stage2);
-        s = stage2.Step();
-        s = s + tiny;
-        s = transfer.Lookup(s);
-        s = hpA.Process(s + tiny) + tiny;
-        stage4Network.Process(s, stage4);
-        s = stage4.Step();
-        s = PowerStage(s);
-        s = hpB.Process(s + tiny) + tiny;
+        driveNetwork.Process(v, stage2);
+        v = stage2.Step();
+        v = v + tiny;
+        v = transfer.Lookup(v);
+        return hpA.Process(v + tiny) + tiny;
+    }
+
+    Pair OutputStages(Pair v)
+    {
+        const Pair tiny = Pair::both(1e-20);
+        stage4Network.Process(v, stage4);
+        v = stage4.Step();
+        v = PowerStage(v);
+        v = hpB.Process(v + tiny) + tiny;
         if (!fourBandTone) {
-            s = s + tiny;
-            s = threeBand.Process(s);
-            highNetwork.Process(s);
+            v = v + tiny;
+            v = threeBand.Process(v);
+            highNetwork.Process(v);
         } else {
-            s = fourBand.Process(s);
+            v = fourBand.Process(v);
         }
-        return s * Pair::both(AmpChannel::kOutputScale) * outputValue;
+        s = v;
+        return v * Pair::both(AmpChannel::kOutputScale) * outputValue;
     }
 };
 
@@ -412,6 +434,54 @@ struct PairedOversampler {
         return d0 + Pair::both(1e-20);
     }
 
+    // Oversampler::ProcessRun, both sides.
+    static constexpr int kLongestRun = Oversampler::kLongestRun;
+    void ProcessRun(int factor, PairedChannel& channel, Pair* samples, int count)
+    {
+        if (count <= 0)
+            return;
+        Pair sub[4 * kLongestRun];
+        const Pair gain = channel.inputValue;
+        if (factor == 4) {
+            const Pair four = Pair::both(4.0), zero = Pair::both(0.0);
+            for (int n = 0; n < count; ++n) {
+                const Pair u0 = H0.Process(samples[n]);
+                const Pair u1 = H0.Process(zero);
+                Pair* w = sub + 4 * n;
+                w[0] = H1.Process(u0) * four * gain;
+                w[1] = H1.Process(zero) * four * gain;
+                w[2] = H1.Process(u1) * four * gain;
+                w[3] = H1.Process(zero) * four * gain;
+            }
+            channel.ProcessRun(sub, 4 * count);
+            for (int n = 0; n < count; ++n) {
+                const Pair* w = sub + 4 * n;
+                const Pair d0 = H2.Process(w[0]);
+                H2.Process(w[1]);
+                const Pair d1 = H2.Process(w[2]);
+                H2.Process(w[3]);
+                samples[n] = H3.Process(d0);
+                H3.Process(d1);
+            }
+            KeepLast(sub + 4 * (count - 1), 4);
+            return;
+        }
+        const Pair two = Pair::both(2.0);
+        for (int n = 0; n < count; ++n) {
+            const Pair u0 = H0.Process(samples[n] + Pair::both(1e-20));
+            const Pair u1 = H0.Process(Pair::both(0.0));
+            sub[2 * n] = gain * (two * u0);
+            sub[2 * n + 1] = gain * (two * u1);
+        }
+        channel.ProcessRun(sub, 2 * count);
+        for (int n = 0; n < count; ++n) {
+            const Pair d0 = H1.Process(sub[2 * n]);
+            H1.Process(sub[2 * n + 1]);
+            samples[n] = d0 + Pair::both(1e-20);
+        }
+        KeepLast(sub + 2 * (count - 1), 2);
+    }
+
     Pair Process4x(PairedChannel& channel, Pair sample)
     {
         const Pair u0 = H0.Process(sample);
@@ -430,6 +500,13 @@ struct PairedOversampler {
         const Pair out = H3.Process(d0);
         H3.Process(d1);
         return out;
+    }
+
+private:
+    void KeepLast(const Pair* last, int factor)
+    {
+        for (int k = 0; k < factor; ++k)
+            scratch[k] = last[k];
     }
 };
 
