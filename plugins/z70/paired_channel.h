@@ -48,8 +48,12 @@ struct PairedCurve {
     {
         // Ordered compares: a NaN lane is neither inside nor at the upper end, as in the scalar read.
         const lanes::Mask inside = lanes::whereBoth(x < upperThreshold, x > lowerThreshold);
-        // A clamped lane reads entries 2 to 5 and discards its cubic.
-        const Pair pos = lanes::select(inside, (origin - x) * scale, Pair::both(3.0));
+        const bool allInside = lanes::allLanes(inside);
+        // A clamped lane reads entries 2 to 5 and discards its cubic. Where both lanes are
+        // inside, the usual case, the select stays off the chain.
+        Pair pos = (origin - x) * scale;
+        if (!allInside)
+            pos = lanes::select(inside, pos, Pair::both(3.0));
         const __m128i index = _mm_cvttpd_epi32(pos.v);
         const Pair f = pos - Pair{_mm_cvtepi32_pd(index)};
         // The addresses straight from each lane, off the vector conversion's longer path.
@@ -64,7 +68,7 @@ struct PairedCurve {
         const Pair a2 = Pair::both(2.0) * p2 - half * p3 + p0 - Pair::both(2.5) * p1;
         const Pair a1 = half * (p2 - p0);
         const Pair cubic = a3 * f * f * f + a2 * f * f + a1 * f + p1;
-        if (lanes::allLanes(inside))
+        if (allInside)
             return cubic;
         return lanes::select(inside, cubic, lanes::select(x >= upperThreshold, upperEnd, lowerEnd));
     }
@@ -171,8 +175,14 @@ struct PairedInputNetwork {
             const Pair b = denominator + quadratic;
             const Pair c = denominator * Vk - numerator;
             const Pair u = (Negate(b) + lanes::sqrt(b * b - fourQuadratic * c)) * invTwoQuadratic;
-            grid = lanes::select(conducting, Vk + u, grid);
-            Ig = lanes::select(conducting, Pair::both(N::kConduction) * u * (u + Pair::both(1.0)), Ig);
+            const Pair current = Pair::both(N::kConduction) * u * (u + Pair::both(1.0));
+            if (lanes::allLanes(conducting)) {
+                grid = Vk + u;
+                Ig = current;
+            } else {
+                grid = lanes::select(conducting, Vk + u, grid);
+                Ig = lanes::select(conducting, current, Ig);
+            }
         }
         Vb = (Pair::both(N::R1 * N::C1) * (Vb + grid - Vg) + T * x) * invNodeB;
         Vg = grid;
@@ -213,6 +223,11 @@ template <int N, int Grid> struct PairedGridNetwork {
         if (!lanes::anyLane(on))
             return Pair::both(0.0);
         rhs[Grid] = rhs[Grid] + Vk * conductance;
+        if (lanes::allLanes(on)) {
+            // Both conduct: the selects would only lengthen the chain to the cathode.
+            Apply(conducting, rhs, v);
+            return (v[Grid] - Vk) * conductance;
+        }
         Pair w[N];
         Apply(conducting, rhs, w);
         for (int r = 0; r < N; ++r)
@@ -351,9 +366,10 @@ struct PairedChannel {
 
     static Pair PowerStage(Pair v)
     {
-        const Pair high = Pair::both(AmpChannel::kClampHigh), low = Pair::both(AmpChannel::kClampLow);
-        v = lanes::select(v > high, high, v);
-        v = lanes::select(v < low, low, v);
+        // minpd(a, b) is a < b ? a : b and maxpd(a, b) is a > b ? a : b, each lane, so these
+        // are the scalar clamps exactly, a NaN lane passing through both.
+        v = {_mm_min_pd(_mm_set1_pd(AmpChannel::kClampHigh), v.v)};
+        v = {_mm_max_pd(_mm_set1_pd(AmpChannel::kClampLow), v.v)};
         const Pair v2 = v * v;
         const Pair v5 = v2 * v2 * v;
         const Pair v6 = v5 * v;
