@@ -55,6 +55,41 @@ struct AllpassPairCascade {
 #endif
     }
 
+    // Two calls of Process in one, p then q. A section in z^-2 takes p's output from [n-2]
+    // and q's from [n-1], so p's and q's chains are independent, and after both the
+    // histories hold p in the [n-2] slot and q in the [n-1] slot: written in place, with no
+    // shifting of one slot into the other.
+    void ProcessTwo(double& pA, double& pB, double& qA, double& qB)
+    {
+#if defined(__SSE2__)
+        const __m128d tiny = _mm_set1_pd(1e-20);
+        __m128d p = _mm_set_pd(pB, pA);
+        __m128d q = _mm_set_pd(qB, qA);
+        for (int k = 0; k < kSections; ++k) {
+            const __m128d coefficient = _mm_load_pd(a[k]);
+            const __m128d outP =
+                _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_add_pd(p, tiny), _mm_load_pd(y2[k])), coefficient),
+                           _mm_load_pd(x2[k]));
+            const __m128d outQ =
+                _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_add_pd(q, tiny), _mm_load_pd(y1[k])), coefficient),
+                           _mm_load_pd(x1[k]));
+            _mm_store_pd(x2[k], p);
+            _mm_store_pd(y2[k], outP);
+            _mm_store_pd(x1[k], q);
+            _mm_store_pd(y1[k], outQ);
+            p = outP;
+            q = outQ;
+        }
+        pA = _mm_cvtsd_f64(p);
+        pB = _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
+        qA = _mm_cvtsd_f64(q);
+        qB = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+        Process(pA, pB);
+        Process(qA, qB);
+#endif
+    }
+
     // One branch alone: the plain build's step, and the reference for the lanes.
     double Branch(int b, double v)
     {
@@ -91,6 +126,19 @@ struct HalfBandFilter {
         Bprev = B;
         last = y;
         return y;
+    }
+
+    // Process(p) and then Process(q).
+    void ProcessTwo(double p, double q, double& yp, double& yq)
+    {
+        const double ps = p + 1e-20, qs = q + 1e-20;
+        double Ap = ps + 1e-20, Bp = ps;
+        double Aq = qs + 1e-20, Bq = qs;
+        branches.ProcessTwo(Ap, Bp, Aq, Bq);
+        yp = 0.5 * (Ap + Bprev);
+        yq = 0.5 * (Aq + Bp);
+        Bprev = Bq;
+        last = yq;
     }
 };
 
@@ -133,37 +181,34 @@ struct Oversampler {
         const double gain = channel.InputValue();
         if (factor == 4) {
             for (int n = 0; n < count; ++n) {
-                const double u0 = H0.Process(samples[n]);
-                const double u1 = H0.Process(0.0);
-                double* w = sub + 4 * n;
-                w[0] = H1.Process(u0) * 4.0 * gain;
-                w[1] = H1.Process(0.0) * 4.0 * gain;
-                w[2] = H1.Process(u1) * 4.0 * gain;
-                w[3] = H1.Process(0.0) * 4.0 * gain;
+                double u0, u1, w[4];
+                H0.ProcessTwo(samples[n], 0.0, u0, u1);
+                H1.ProcessTwo(u0, 0.0, w[0], w[1]);
+                H1.ProcessTwo(u1, 0.0, w[2], w[3]);
+                for (int k = 0; k < 4; ++k)
+                    sub[4 * n + k] = w[k] * 4.0 * gain;
             }
             channel.ProcessRun(sub, 4 * count);
             for (int n = 0; n < count; ++n) {
                 const double* w = sub + 4 * n;
-                const double d0 = H2.Process(w[0]);
-                H2.Process(w[1]);
-                const double d1 = H2.Process(w[2]);
-                H2.Process(w[3]);
-                samples[n] = H3.Process(d0);
-                H3.Process(d1);
+                double d0, d1, unused;
+                H2.ProcessTwo(w[0], w[1], d0, unused);
+                H2.ProcessTwo(w[2], w[3], d1, unused);
+                H3.ProcessTwo(d0, d1, samples[n], unused);
             }
             KeepLast(sub + 4 * (count - 1), 4);
             return;
         }
         for (int n = 0; n < count; ++n) {
-            const double u0 = H0.Process(samples[n] + 1e-20);
-            const double u1 = H0.Process(0.0);
+            double u0, u1;
+            H0.ProcessTwo(samples[n] + 1e-20, 0.0, u0, u1);
             sub[2 * n] = gain * (2.0 * u0);
             sub[2 * n + 1] = gain * (2.0 * u1);
         }
         channel.ProcessRun(sub, 2 * count);
         for (int n = 0; n < count; ++n) {
-            const double d0 = H1.Process(sub[2 * n]);
-            H1.Process(sub[2 * n + 1]);
+            double d0, unused;
+            H1.ProcessTwo(sub[2 * n], sub[2 * n + 1], d0, unused);
             samples[n] = d0 + 1e-20;
         }
         KeepLast(sub + 2 * (count - 1), 2);

@@ -87,6 +87,20 @@ struct PairedAllpass {
         y1 = out;
         return out;
     }
+
+    // AllpassPairCascade::ProcessTwo's step: p through the [n-2] slot, q through [n-1].
+    void ProcessTwo(Pair& p, Pair& q)
+    {
+        const Pair tiny = Pair::both(1e-20);
+        const Pair outP = (p + tiny - y2) * a + x2;
+        const Pair outQ = (q + tiny - y1) * a + x1;
+        x2 = p;
+        y2 = outP;
+        x1 = q;
+        y1 = outQ;
+        p = outP;
+        q = outQ;
+    }
 };
 
 struct PairedHalfBand {
@@ -110,6 +124,23 @@ struct PairedHalfBand {
         Bprev = B;
         last = y;
         return y;
+    }
+
+    // Process(p) and then Process(q).
+    void ProcessTwo(Pair p, Pair q, Pair& yp, Pair& yq)
+    {
+        const Pair tiny = Pair::both(1e-20), half = Pair::both(0.5);
+        const Pair ps = p + tiny, qs = q + tiny;
+        Pair Ap = ps + tiny, Aq = qs + tiny;
+        for (PairedAllpass& s : branchA)
+            s.ProcessTwo(Ap, Aq);
+        Pair Bp = ps, Bq = qs;
+        for (PairedAllpass& s : branchB)
+            s.ProcessTwo(Bp, Bq);
+        yp = half * (Ap + Bprev);
+        yq = half * (Aq + Bp);
+        Bprev = Bq;
+        last = yq;
     }
 };
 
@@ -458,41 +489,39 @@ struct PairedOversampler {
             return;
         Pair sub[4 * kLongestRun];
         const Pair gain = channel.inputValue;
+        const Pair zero = Pair::both(0.0);
         if (factor == 4) {
-            const Pair four = Pair::both(4.0), zero = Pair::both(0.0);
+            const Pair four = Pair::both(4.0);
             for (int n = 0; n < count; ++n) {
-                const Pair u0 = H0.Process(samples[n]);
-                const Pair u1 = H0.Process(zero);
-                Pair* w = sub + 4 * n;
-                w[0] = H1.Process(u0) * four * gain;
-                w[1] = H1.Process(zero) * four * gain;
-                w[2] = H1.Process(u1) * four * gain;
-                w[3] = H1.Process(zero) * four * gain;
+                Pair u0, u1, w[4];
+                H0.ProcessTwo(samples[n], zero, u0, u1);
+                H1.ProcessTwo(u0, zero, w[0], w[1]);
+                H1.ProcessTwo(u1, zero, w[2], w[3]);
+                for (int k = 0; k < 4; ++k)
+                    sub[4 * n + k] = w[k] * four * gain;
             }
             channel.ProcessRun(sub, 4 * count);
             for (int n = 0; n < count; ++n) {
                 const Pair* w = sub + 4 * n;
-                const Pair d0 = H2.Process(w[0]);
-                H2.Process(w[1]);
-                const Pair d1 = H2.Process(w[2]);
-                H2.Process(w[3]);
-                samples[n] = H3.Process(d0);
-                H3.Process(d1);
+                Pair d0, d1, unused;
+                H2.ProcessTwo(w[0], w[1], d0, unused);
+                H2.ProcessTwo(w[2], w[3], d1, unused);
+                H3.ProcessTwo(d0, d1, samples[n], unused);
             }
             KeepLast(sub + 4 * (count - 1), 4);
             return;
         }
         const Pair two = Pair::both(2.0);
         for (int n = 0; n < count; ++n) {
-            const Pair u0 = H0.Process(samples[n] + Pair::both(1e-20));
-            const Pair u1 = H0.Process(Pair::both(0.0));
+            Pair u0, u1;
+            H0.ProcessTwo(samples[n] + Pair::both(1e-20), zero, u0, u1);
             sub[2 * n] = gain * (two * u0);
             sub[2 * n + 1] = gain * (two * u1);
         }
         channel.ProcessRun(sub, 2 * count);
         for (int n = 0; n < count; ++n) {
-            const Pair d0 = H1.Process(sub[2 * n]);
-            H1.Process(sub[2 * n + 1]);
+            Pair d0, unused;
+            H1.ProcessTwo(sub[2 * n], sub[2 * n + 1], d0, unused);
             samples[n] = d0 + Pair::both(1e-20);
         }
         KeepLast(sub + 2 * (count - 1), 2);
