@@ -174,4 +174,9 @@ void HighNetwork::Design(double fs, double high, double load, double k)
     invR1 = 1.0 / R1;
     invFeedback = 1.0 / (alpha * invR1 + gC2 + (m1 - e1) * invRs);
     invMExplicit = 1.0 / (RK * R2 * C1 + (RK + R2) * T);
+    fedForward = R2 * (T + RK * C1);
+    fedMiddle = RK * R2 * C1;
+    fedOut = RK * T;
+    r2RL = R2 * RL;
+    pC2 = P * C2;
 }
