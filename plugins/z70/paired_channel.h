@@ -409,51 +409,98 @@ struct PairedChannel {
                Pair::both(3.131e-9) * v6 - Pair::both(4.637e-11) * v7;
     }
 
-    Pair ProcessSample(Pair sample) { return OutputStages(MiddleStages(InputStage(sample))); }
-
-    // AmpChannel::ProcessRun: each part over the whole run before the next.
-    void ProcessRun(Pair* samples, int count)
+    Pair ProcessSample(Pair sample)
     {
-        for (int i = 0; i < count; ++i)
-            samples[i] = InputStage(samples[i]);
-        for (int i = 0; i < count; ++i)
-            samples[i] = MiddleStages(samples[i]);
-        for (int i = 0; i < count; ++i)
-            samples[i] = OutputStages(samples[i]);
-    }
-
-    Pair InputStage(Pair sample)
-    {
-        inputNetwork.Process(sample + Pair::both(1e-20), stage1);
-        return stage1.Step();
-    }
-
-    Pair MiddleStages(Pair v)
-    {
-        const Pair tiny = Pair::both(1e-20);
-        driveNetwork.Process(v, stage2);
-        v = stage2.Step();
-        v = v + tiny;
-        v = transfer.Lookup(v);
-        return hpA.Process(v + tiny) + tiny;
-    }
-
-    Pair OutputStages(Pair v)
-    {
-        const Pair tiny = Pair::both(1e-20);
-        stage4Network.Process(v, stage4);
-        v = stage4.Step();
-        v = PowerStage(v);
-        v = hpB.Process(v + tiny) + tiny;
-        if (!fourBandTone) {
-            v = v + tiny;
-            v = threeBand.Process(v);
-            highNetwork.Process(v);
-        } else {
-            v = fourBand.Process(v);
-        }
+        Pair v = InputPart(inputNetwork, stage1, sample);
+        v = MiddlePart(driveNetwork, stage2, transfer, hpA, v);
+        v = OutputPart(stage4Network, stage4, hpB, v);
+        v = fourBandTone ? fourBand.Process(v) : ThreeBandPart(threeBand, highNetwork, v);
         s = v;
         return v * Pair::both(AmpChannel::kOutputScale) * outputValue;
+    }
+
+    // AmpChannel::ProcessRun: each part over the whole run before the next. A part steps
+    // copies of its records, which the compiler may keep in registers for the whole loop
+    // where the records themselves would go through memory at every sub-sample.
+    void ProcessRun(Pair* samples, int count)
+    {
+        {
+            PairedInputNetwork net = inputNetwork;
+            PairedTriode st = stage1;
+            for (int i = 0; i < count; ++i)
+                samples[i] = InputPart(net, st, samples[i]);
+            inputNetwork = net;
+            stage1 = st;
+        }
+        {
+            PairedDriveNetwork net = driveNetwork;
+            PairedTriode st = stage2;
+            PairedHighPass hp = hpA;
+            for (int i = 0; i < count; ++i)
+                samples[i] = MiddlePart(net, st, transfer, hp, samples[i]);
+            driveNetwork = net;
+            stage2 = st;
+            hpA = hp;
+        }
+        {
+            PairedStage4Network net = stage4Network;
+            PairedTriode st = stage4;
+            PairedHighPass hp = hpB;
+            for (int i = 0; i < count; ++i)
+                samples[i] = OutputPart(net, st, hp, samples[i]);
+            stage4Network = net;
+            stage4 = st;
+            hpB = hp;
+        }
+        const Pair scale = Pair::both(AmpChannel::kOutputScale);
+        if (!fourBandTone) {
+            PairedStack<3> stack = threeBand;
+            PairedHighNetwork high = highNetwork;
+            for (int i = 0; i < count; ++i) {
+                s = ThreeBandPart(stack, high, samples[i]);
+                samples[i] = s * scale * outputValue;
+            }
+            threeBand = stack;
+            highNetwork = high;
+        } else {
+            PairedStack<4> stack = fourBand;
+            for (int i = 0; i < count; ++i) {
+                s = stack.Process(samples[i]);
+                samples[i] = s * scale * outputValue;
+            }
+            fourBand = stack;
+        }
+    }
+
+    // The parts of the chain, as AmpChannel divides it.
+    static Pair InputPart(PairedInputNetwork& network, PairedTriode& stage, Pair sample)
+    {
+        network.Process(sample + Pair::both(1e-20), stage);
+        return stage.Step();
+    }
+
+    static Pair MiddlePart(PairedDriveNetwork& network, PairedTriode& stage, const PairedCurve& table,
+                           PairedHighPass& highPass, Pair v)
+    {
+        const Pair tiny = Pair::both(1e-20);
+        network.Process(v, stage);
+        v = stage.Step() + tiny;
+        v = table.Lookup(v);
+        return highPass.Process(v + tiny) + tiny;
+    }
+
+    static Pair OutputPart(PairedStage4Network& network, PairedTriode& stage, PairedHighPass& highPass, Pair v)
+    {
+        network.Process(v, stage);
+        v = PowerStage(stage.Step());
+        return highPass.Process(v + Pair::both(1e-20)) + Pair::both(1e-20);
+    }
+
+    static Pair ThreeBandPart(PairedStack<3>& stack, PairedHighNetwork& high, Pair v)
+    {
+        v = stack.Process(v + Pair::both(1e-20));
+        high.Process(v);
+        return v;
     }
 };
 
