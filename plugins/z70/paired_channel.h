@@ -412,16 +412,19 @@ struct PairedChannel {
     Pair ProcessSample(Pair sample)
     {
         Pair v = InputPart(inputNetwork, stage1, sample);
-        v = MiddlePart(driveNetwork, stage2, transfer, hpA, v);
-        v = OutputPart(stage4Network, stage4, hpB, v);
+        v = GridPart(driveNetwork, stage2, v);
+        v = TablePart(transfer, hpA, v);
+        v = GridPart(stage4Network, stage4, v);
+        v = PowerPart(hpB, v);
         v = fourBandTone ? fourBand.Process(v) : ThreeBandPart(threeBand, highNetwork, v);
         s = v;
         return v * Pair::both(AmpChannel::kOutputScale) * outputValue;
     }
 
-    // AmpChannel::ProcessRun: each part over the whole run before the next. A part steps
-    // copies of its records, which the compiler may keep in registers for the whole loop
-    // where the records themselves would go through memory at every sub-sample.
+    // AmpChannel::ProcessRun: each part over the whole run before the next, in finer parts
+    // than the scalar channel's, as the lanes need more registers. A part steps copies of
+    // its records, which the compiler may keep in registers for the whole loop where the
+    // records themselves would go through memory at every sub-sample.
     void ProcessRun(Pair* samples, int count)
     {
         {
@@ -435,21 +438,29 @@ struct PairedChannel {
         {
             PairedDriveNetwork net = driveNetwork;
             PairedTriode st = stage2;
-            PairedHighPass hp = hpA;
             for (int i = 0; i < count; ++i)
-                samples[i] = MiddlePart(net, st, transfer, hp, samples[i]);
+                samples[i] = GridPart(net, st, samples[i]);
             driveNetwork = net;
             stage2 = st;
+        }
+        {
+            PairedHighPass hp = hpA;
+            for (int i = 0; i < count; ++i)
+                samples[i] = TablePart(transfer, hp, samples[i]);
             hpA = hp;
         }
         {
             PairedStage4Network net = stage4Network;
             PairedTriode st = stage4;
-            PairedHighPass hp = hpB;
             for (int i = 0; i < count; ++i)
-                samples[i] = OutputPart(net, st, hp, samples[i]);
+                samples[i] = GridPart(net, st, samples[i]);
             stage4Network = net;
             stage4 = st;
+        }
+        {
+            PairedHighPass hp = hpB;
+            for (int i = 0; i < count; ++i)
+                samples[i] = PowerPart(hp, samples[i]);
             hpB = hp;
         }
         const Pair scale = Pair::both(AmpChannel::kOutputScale);
@@ -472,28 +483,29 @@ struct PairedChannel {
         }
     }
 
-    // The parts of the chain, as AmpChannel divides it.
+    // The parts of the chain: a triode with the network on its grid; the third stage's table
+    // with the first 10 Hz high-pass; the power stage with the second; the tone path.
     static Pair InputPart(PairedInputNetwork& network, PairedTriode& stage, Pair sample)
     {
         network.Process(sample + Pair::both(1e-20), stage);
         return stage.Step();
     }
 
-    static Pair MiddlePart(PairedDriveNetwork& network, PairedTriode& stage, const PairedCurve& table,
-                           PairedHighPass& highPass, Pair v)
+    template <class Network> static Pair GridPart(Network& network, PairedTriode& stage, Pair v)
     {
-        const Pair tiny = Pair::both(1e-20);
         network.Process(v, stage);
-        v = stage.Step() + tiny;
-        v = table.Lookup(v);
-        return highPass.Process(v + tiny) + tiny;
+        return stage.Step();
     }
 
-    static Pair OutputPart(PairedStage4Network& network, PairedTriode& stage, PairedHighPass& highPass, Pair v)
+    static Pair TablePart(const PairedCurve& table, PairedHighPass& highPass, Pair v)
     {
-        network.Process(v, stage);
-        v = PowerStage(stage.Step());
-        return highPass.Process(v + Pair::both(1e-20)) + Pair::both(1e-20);
+        const Pair tiny = Pair::both(1e-20);
+        return highPass.Process(table.Lookup(v + tiny) + tiny) + tiny;
+    }
+
+    static Pair PowerPart(PairedHighPass& highPass, Pair v)
+    {
+        return highPass.Process(PowerStage(v) + Pair::both(1e-20)) + Pair::both(1e-20);
     }
 
     static Pair ThreeBandPart(PairedStack<3>& stack, PairedHighNetwork& high, Pair v)
