@@ -142,6 +142,58 @@ struct HalfBandFilter {
     }
 };
 
+// Oversampler::Process over a run of host samples, in place, for Sample double or a pair of
+// lanes (splat makes a Sample of a constant): all of them up, the channel over the whole run
+// of sub-samples, all of them down. Every filter and the channel meet their samples in the
+// order Process gives them, so every bit is the same; each takes the whole run in turn, so
+// the core overlaps the samples' chains instead of waiting out one before the next. The
+// filters take their calls two at a time (ProcessTwo); scratch ends as Process leaves it.
+template <int LongestRun, class Sample, class Filter, class Channel, class Splat>
+void OversampleRun(int factor, Filter& H0, Filter& H1, Filter& H2, Filter& H3, Sample (&scratch)[4],
+                   Channel& channel, Sample gain, Sample* samples, int count, Splat splat)
+{
+    if (count <= 0)
+        return;
+    Sample sub[4 * LongestRun];
+    const Sample zero = splat(0.0);
+    if (factor == 4) {
+        const Sample four = splat(4.0);
+        for (int n = 0; n < count; ++n) {
+            Sample u0, u1, w[4];
+            H0.ProcessTwo(samples[n], zero, u0, u1);
+            H1.ProcessTwo(u0, zero, w[0], w[1]);
+            H1.ProcessTwo(u1, zero, w[2], w[3]);
+            for (int k = 0; k < 4; ++k)
+                sub[4 * n + k] = w[k] * four * gain;
+        }
+        channel.ProcessRun(sub, 4 * count);
+        for (int n = 0; n < count; ++n) {
+            const Sample* w = sub + 4 * n;
+            Sample d0, d1, unused;
+            H2.ProcessTwo(w[0], w[1], d0, unused);
+            H2.ProcessTwo(w[2], w[3], d1, unused);
+            H3.ProcessTwo(d0, d1, samples[n], unused);
+        }
+    } else {
+        const Sample two = splat(2.0), tiny = splat(1e-20);
+        for (int n = 0; n < count; ++n) {
+            Sample u0, u1;
+            H0.ProcessTwo(samples[n] + tiny, zero, u0, u1);
+            sub[2 * n] = gain * (two * u0);
+            sub[2 * n + 1] = gain * (two * u1);
+        }
+        channel.ProcessRun(sub, 2 * count);
+        for (int n = 0; n < count; ++n) {
+            Sample d0, unused;
+            H1.ProcessTwo(sub[2 * n], sub[2 * n + 1], d0, unused);
+            samples[n] = d0 + tiny;
+        }
+    }
+    const int subSamples = factor == 4 ? 4 : 2;
+    for (int k = 0; k < subSamples; ++k)
+        scratch[k] = sub[subSamples * (count - 1) + k];
+}
+
 // Filter roles: at 2x H0 interpolates and H1 decimates; at 4x H0, H1 interpolate and H2, H3
 // decimate. The histories are never reset, so H1 carries its state across a factor change.
 struct Oversampler {
@@ -170,48 +222,12 @@ struct Oversampler {
 
     // The same for a run of host samples in place, at most kLongestRun: all of them up, the
     // channel over the whole run of sub-samples (Channel: also a ProcessRun(double*, int)),
-    // all of them down. Each filter and the channel meet their samples in the order Process
-    // gives them, so every bit is the same.
+    // all of them down.
     static constexpr int kLongestRun = 64;
     template <class Channel> void ProcessRun(int factor, Channel& channel, double* samples, int count)
     {
-        if (count <= 0)
-            return;
-        double sub[4 * kLongestRun];
-        const double gain = channel.InputValue();
-        if (factor == 4) {
-            for (int n = 0; n < count; ++n) {
-                double u0, u1, w[4];
-                H0.ProcessTwo(samples[n], 0.0, u0, u1);
-                H1.ProcessTwo(u0, 0.0, w[0], w[1]);
-                H1.ProcessTwo(u1, 0.0, w[2], w[3]);
-                for (int k = 0; k < 4; ++k)
-                    sub[4 * n + k] = w[k] * 4.0 * gain;
-            }
-            channel.ProcessRun(sub, 4 * count);
-            for (int n = 0; n < count; ++n) {
-                const double* w = sub + 4 * n;
-                double d0, d1, unused;
-                H2.ProcessTwo(w[0], w[1], d0, unused);
-                H2.ProcessTwo(w[2], w[3], d1, unused);
-                H3.ProcessTwo(d0, d1, samples[n], unused);
-            }
-            KeepLast(sub + 4 * (count - 1), 4);
-            return;
-        }
-        for (int n = 0; n < count; ++n) {
-            double u0, u1;
-            H0.ProcessTwo(samples[n] + 1e-20, 0.0, u0, u1);
-            sub[2 * n] = gain * (2.0 * u0);
-            sub[2 * n + 1] = gain * (2.0 * u1);
-        }
-        channel.ProcessRun(sub, 2 * count);
-        for (int n = 0; n < count; ++n) {
-            double d0, unused;
-            H1.ProcessTwo(sub[2 * n], sub[2 * n + 1], d0, unused);
-            samples[n] = d0 + 1e-20;
-        }
-        KeepLast(sub + 2 * (count - 1), 2);
+        OversampleRun<kLongestRun>(factor, H0, H1, H2, H3, scratch, channel, channel.InputValue(), samples, count,
+                      [](double x) { return x; });
     }
 
     template <class Channel> void Process4x(Channel& channel, double& sample)
@@ -232,11 +248,4 @@ struct Oversampler {
         H3.Process(d1);
     }
 
-private:
-    // The last host sample's sub-samples, as Process leaves them.
-    void KeepLast(const double* last, int factor)
-    {
-        for (int k = 0; k < factor; ++k)
-            scratch[k] = last[k];
-    }
 };

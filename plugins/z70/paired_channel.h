@@ -544,46 +544,8 @@ struct PairedOversampler {
     static constexpr int kLongestRun = Oversampler::kLongestRun;
     void ProcessRun(int factor, PairedChannel& channel, Pair* samples, int count)
     {
-        if (count <= 0)
-            return;
-        Pair sub[4 * kLongestRun];
-        const Pair gain = channel.inputValue;
-        const Pair zero = Pair::both(0.0);
-        if (factor == 4) {
-            const Pair four = Pair::both(4.0);
-            for (int n = 0; n < count; ++n) {
-                Pair u0, u1, w[4];
-                H0.ProcessTwo(samples[n], zero, u0, u1);
-                H1.ProcessTwo(u0, zero, w[0], w[1]);
-                H1.ProcessTwo(u1, zero, w[2], w[3]);
-                for (int k = 0; k < 4; ++k)
-                    sub[4 * n + k] = w[k] * four * gain;
-            }
-            channel.ProcessRun(sub, 4 * count);
-            for (int n = 0; n < count; ++n) {
-                const Pair* w = sub + 4 * n;
-                Pair d0, d1, unused;
-                H2.ProcessTwo(w[0], w[1], d0, unused);
-                H2.ProcessTwo(w[2], w[3], d1, unused);
-                H3.ProcessTwo(d0, d1, samples[n], unused);
-            }
-            KeepLast(sub + 4 * (count - 1), 4);
-            return;
-        }
-        const Pair two = Pair::both(2.0);
-        for (int n = 0; n < count; ++n) {
-            Pair u0, u1;
-            H0.ProcessTwo(samples[n] + Pair::both(1e-20), zero, u0, u1);
-            sub[2 * n] = gain * (two * u0);
-            sub[2 * n + 1] = gain * (two * u1);
-        }
-        channel.ProcessRun(sub, 2 * count);
-        for (int n = 0; n < count; ++n) {
-            Pair d0, unused;
-            H1.ProcessTwo(sub[2 * n], sub[2 * n + 1], d0, unused);
-            samples[n] = d0 + Pair::both(1e-20);
-        }
-        KeepLast(sub + 2 * (count - 1), 2);
+        OversampleRun<kLongestRun>(factor, H0, H1, H2, H3, scratch, channel, channel.inputValue, samples, count,
+                                   [](double x) { return Pair::both(x); });
     }
 
     Pair Process4x(PairedChannel& channel, Pair sample)
@@ -606,12 +568,6 @@ struct PairedOversampler {
         return out;
     }
 
-private:
-    void KeepLast(const Pair* last, int factor)
-    {
-        for (int k = 0; k < factor; ++k)
-            scratch[k] = last[k];
-    }
 };
 
 } // namespace z70
