@@ -427,36 +427,15 @@ struct PairedChannel {
     // records themselves would go through memory at every sub-sample.
     void ProcessRun(Pair* samples, int count)
     {
-        {
-            PairedInputNetwork net = inputNetwork;
-            PairedTriode st = stage1;
-            for (int i = 0; i < count; ++i)
-                samples[i] = InputPart(net, st, samples[i]);
-            inputNetwork = net;
-            stage1 = st;
-        }
-        {
-            PairedDriveNetwork net = driveNetwork;
-            PairedTriode st = stage2;
-            for (int i = 0; i < count; ++i)
-                samples[i] = GridPart(net, st, samples[i]);
-            driveNetwork = net;
-            stage2 = st;
-        }
+        TriodeRun(inputNetwork, stage1, samples, count, InputPart);
+        TriodeRun(driveNetwork, stage2, samples, count, GridPart<PairedDriveNetwork>);
         {
             PairedHighPass hp = hpA;
             for (int i = 0; i < count; ++i)
                 samples[i] = TablePart(transfer, hp, samples[i]);
             hpA = hp;
         }
-        {
-            PairedStage4Network net = stage4Network;
-            PairedTriode st = stage4;
-            for (int i = 0; i < count; ++i)
-                samples[i] = GridPart(net, st, samples[i]);
-            stage4Network = net;
-            stage4 = st;
-        }
+        TriodeRun(stage4Network, stage4, samples, count, GridPart<PairedStage4Network>);
         {
             PairedHighPass hp = hpB;
             for (int i = 0; i < count; ++i)
@@ -481,6 +460,18 @@ struct PairedChannel {
             }
             fourBand = stack;
         }
+    }
+
+    // A triode with the network on its grid over the run, on copies of the two records.
+    template <class Network, class Part>
+    static void TriodeRun(Network& network, PairedTriode& stage, Pair* samples, int count, Part part)
+    {
+        Network net = network;
+        PairedTriode st = stage;
+        for (int i = 0; i < count; ++i)
+            samples[i] = part(net, st, samples[i]);
+        network = net;
+        stage = st;
     }
 
     // The parts of the chain: a triode with the network on its grid; the third stage's table
