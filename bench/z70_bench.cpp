@@ -8,6 +8,7 @@
 #include "plugin_loader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,17 @@ PluginLibrary& library()
 {
     static std::unique_ptr<PluginLibrary> lib = PluginLibrary::open(Z70_MODULE_PATH);
     return *lib;
+}
+
+// A second build of the module to set beside this one (Z70_REFERENCE_MODULE=path), so that
+// one interleaved run compares them under the same load.
+PluginLibrary* referenceLibrary()
+{
+    static std::unique_ptr<PluginLibrary> lib = [] {
+        const char* path = std::getenv("Z70_REFERENCE_MODULE");
+        return path ? PluginLibrary::open(path) : nullptr;
+    }();
+    return lib.get();
 }
 
 VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, float opt = 0.0f)
@@ -45,12 +57,12 @@ void BM_Z70Create(benchmark::State& state)
 }
 
 // Arguments: factor (2 or 4), stereo (0 or 1).
-void BM_Z70Process(benchmark::State& state)
+void Z70Process(benchmark::State& state, PluginLibrary& lib)
 {
     const int factor = static_cast<int>(state.range(0));
     const bool stereo = state.range(1) != 0;
     constexpr int kFrames = 512;
-    AEffect* e = library().entry()(benchHost);
+    AEffect* e = lib.entry()(benchHost);
     dispatch(e, effOpen);
     dispatch(e, effSetSampleRate, 0, 0, 44100.0f);
     dispatch(e, effSetBlockSize, 0, kFrames);
@@ -76,9 +88,23 @@ void BM_Z70Process(benchmark::State& state)
     dispatch(e, effClose);
 }
 
+void BM_Z70Process(benchmark::State& state)
+{
+    Z70Process(state, library());
+}
+
+void BM_Z70ProcessReference(benchmark::State& state)
+{
+    if (PluginLibrary* lib = referenceLibrary())
+        Z70Process(state, *lib);
+    else
+        state.SkipWithError("Z70_REFERENCE_MODULE not set");
+}
+
 } // namespace
 
 BENCHMARK(BM_Z70Create)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Z70Process)->ArgsProduct({{2, 4}, {0, 1}})->ArgNames({"factor", "stereo"});
+BENCHMARK(BM_Z70ProcessReference)->ArgsProduct({{2, 4}, {0, 1}})->ArgNames({"factor", "stereo"});
 
 #endif

@@ -114,27 +114,55 @@ struct AmpChannel {
         sample = transfer.curve.Lookup(sample);
     }
 
-    double ProcessSample(double sample)
+    double ProcessSample(double sample) { return OutputStages(MiddleStages(InputStage(sample))); }
+
+    // The chain over a run of sub-samples, one part after the other over the whole run. No
+    // part reads a later part's state, so every part meets its samples in time order and each
+    // sample takes the bits ProcessSample gives it; what changes is that a part's own loops
+    // are the only chains between its samples, so the core overlaps consecutive samples
+    // instead of waiting out the whole chain of one before the next.
+    void ProcessRun(double* samples, int count)
     {
-        s = sample + 1e-20;
-        inputNetwork.Process(s, stage1);
-        s = stage1.Step();
-        driveNetwork.Process(s, stage2);
-        s = stage2.Step();
-        LookupTransferCurve(s);
-        s = hpA.Process(s + 1e-20) + 1e-20;
-        stage4Network.Process(s, stage4);
-        s = stage4.Step();
-        s = PowerStage(s);
-        s = hpB.Process(s + 1e-20) + 1e-20;
+        for (int i = 0; i < count; ++i)
+            samples[i] = InputStage(samples[i]);
+        for (int i = 0; i < count; ++i)
+            samples[i] = MiddleStages(samples[i]);
+        for (int i = 0; i < count; ++i)
+            samples[i] = OutputStages(samples[i]);
+    }
+
+    // The parts of the chain, as ProcessSample runs them: the input network and first stage;
+    // the drive network, second stage, tabled third stage and first high-pass; the fourth
+    // stage, power stage, second high-pass and tone path.
+    double InputStage(double sample)
+    {
+        inputNetwork.Process(sample + 1e-20, stage1);
+        return stage1.Step();
+    }
+
+    double MiddleStages(double v)
+    {
+        driveNetwork.Process(v, stage2);
+        v = stage2.Step();
+        LookupTransferCurve(v);
+        return hpA.Process(v + 1e-20) + 1e-20;
+    }
+
+    double OutputStages(double v)
+    {
+        stage4Network.Process(v, stage4);
+        v = stage4.Step();
+        v = PowerStage(v);
+        v = hpB.Process(v + 1e-20) + 1e-20;
         if (Tone.value == 0) {
-            s = s + 1e-20;
-            s = threeBand.Process(s);
-            highNetwork.Process(s);
+            v = v + 1e-20;
+            v = threeBand.Process(v);
+            highNetwork.Process(v);
         } else {
-            s = fourBand.Process(s);
+            v = fourBand.Process(v);
         }
-        return s * kOutputScale * Output.value;
+        s = v;
+        return v * kOutputScale * Output.value;
     }
 
 private:

@@ -68,6 +68,7 @@ struct RcHighPass {
     double C = 0.0;
     double T = 0.0;
     double k = 0.0;
+    double RC = 0.0; // R C, formed once per design
 
     void Design(double cornerHz, double fs)
     {
@@ -76,6 +77,7 @@ struct RcHighPass {
         R = 1.0 / (kTwoPi * cornerHz * C);
         T = 1.0 / fs;
         k = 1.0 / (R * C + T);
+        RC = R * C;
     }
 
     // As if this input had always been there: the output starts at zero and stays there while
@@ -91,7 +93,7 @@ struct RcHighPass {
     {
         xPrev = x;
         x = input;
-        y = R * C * (y + x - xPrev) * k;
+        y = RC * (y + x - xPrev) * k;
         return y;
     }
 };

@@ -98,3 +98,73 @@ struct Stage4Network {
     // The sample becomes the grid voltage.
     void Process(double& sample, TriodeModel& stage);
 };
+
+// The per-sample steps, here so that the channel's loops inline them: a call would send every
+// live value through memory.
+constexpr double kGridTiny = 1e-20;
+
+inline void InputNetwork::Process(double sample, TriodeModel& stage)
+{
+    const double x = sample + kGridTiny;
+    const double Vk = stage.Vk;
+    Ig = 0.0;
+    // The grid equation multiplied through by R2 T (T + R1 C1): denominator * Vg = numerator.
+    const double numerator = R2 * (((Vg - Vb + x) * C1 + Vg * Cm) * T + Vg * Cm * C1 * R1);
+    double grid = numerator * invDenominator;
+    if (grid - Vk > 0.0) {
+        // With the square-law conduction added the equation is quadratic in u = Vg - Vk; the
+        // larger root is the physical one (its constant term is negative here).
+        const double b = denominator + quadratic;
+        const double c = denominator * Vk - numerator;
+        const double u = (-b + std::sqrt(b * b - 4.0 * quadratic * c)) * invTwoQuadratic;
+        grid = Vk + u;
+        Ig = kConduction * u * (u + 1.0);
+    }
+    Vb = (R1 * C1 * (Vb + grid - Vg) + T * x) * invNodeB;
+    Vg = grid;
+    xPrev = x;
+    stage.Vg = Vg;
+    stage.Ig = Ig;
+}
+
+inline void DriveNetwork::Process(double sample, TriodeModel& stage)
+{
+    const double x = sample + kGridTiny;
+    const double Vk = stage.Vk;
+    const double cgHistory = gCg * (Vp - Va);
+    double rhs[kUnknowns];
+    rhs[P] = gC20 * (x - xPrev + Vp) + cgHistory;
+    rhs[A] = -cgHistory;
+    rhs[W] = 0.0;
+    rhs[Gnode] = gM * Vg;
+    rhs[Iaw] = zC1n * (Va - Vw);
+    double v[kUnknowns];
+    Ig = nodes.Solve(rhs, Vk, v);
+    Vp = v[P];
+    Va = v[A];
+    Vw = v[W];
+    Vg = v[Gnode];
+    xPrev = x;
+    stage.Vg = Vg;
+    stage.Ig = Ig;
+}
+
+inline void Stage4Network::Process(double& sample, TriodeModel& stage)
+{
+    const double x = sample + kGridTiny;
+    const double Vk = stage.Vk;
+    const double c20History = gC20 * (V1 - V2);
+    double rhs[kUnknowns];
+    rhs[N1] = x * gR75 + c20History;
+    rhs[N2] = -c20History + gC1n * V2;
+    rhs[Gnode] = gM * Vg;
+    double v[kUnknowns];
+    Ig = nodes.Solve(rhs, Vk, v);
+    V1 = v[N1];
+    V2 = v[N2];
+    Vg = v[Gnode];
+    xPrev = x;
+    stage.Vg = Vg;
+    stage.Ig = Ig;
+    sample = Vg;
+}

@@ -2,6 +2,7 @@
 
 #include "igraphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace z70 {
@@ -16,6 +17,13 @@ constexpr double kLowestHostRate = 1000.0;
 bool UsableRate(double r)
 {
     return std::isfinite(r) && r >= kLowestHostRate;
+}
+
+// A non-finite sample would stay in the filter and triode states for good: it counts as silence.
+void TakeInput(const double* input, double* run, int count)
+{
+    for (int n = 0; n < count; ++n)
+        run[n] = std::isfinite(input[n]) ? input[n] : 0.0;
 }
 } // namespace
 
@@ -168,23 +176,21 @@ void IPlugEffect::ProcessDoubleReplacing(double** inputs, double** outputs, int 
         }
     if (stereo && pairedSides && ProcessPaired(inputs, outputs, nFrames))
         return;
-    for (int n = 0; n < nFrames; ++n) {
-        // A non-finite sample would stay in the filter and triode states for good: it counts as silence.
-        double left = inputs[0][n];
-        if (!std::isfinite(left))
-            left = 0.0;
-        oversamplers[0].Process(factor, channels[0], left);
-        if (!stereo) {
-            outputs[0][n] = left;
-            outputs[1][n] = left;
-            continue;
+    constexpr int kRun = Oversampler::kLongestRun;
+    for (int start = 0; start < nFrames; start += kRun) {
+        const int count = std::min(kRun, nFrames - start);
+        double left[kRun], right[kRun];
+        TakeInput(inputs[0] + start, left, count);
+        if (stereo)
+            TakeInput(inputs[1] + start, right, count);
+        // The sides share nothing: each takes its whole run in turn.
+        oversamplers[0].ProcessRun(factor, channels[0], left, count);
+        if (stereo)
+            oversamplers[1].ProcessRun(factor, channels[1], right, count);
+        for (int n = 0; n < count; ++n) {
+            outputs[0][start + n] = left[n];
+            outputs[1][start + n] = stereo ? right[n] : left[n];
         }
-        double right = inputs[1][n];
-        if (!std::isfinite(right))
-            right = 0.0;
-        oversamplers[1].Process(factor, channels[1], right);
-        outputs[0][n] = left;
-        outputs[1][n] = right;
     }
 }
 
@@ -195,15 +201,18 @@ bool IPlugEffect::ProcessPaired(double** inputs, double** outputs, int nFrames)
         return false;
     pairedChannel.pack(channels[0], channels[1]);
     pairedOversampler.pack(oversamplers[0], oversamplers[1]);
-    for (int n = 0; n < nFrames; ++n) {
-        double left = inputs[0][n];
-        if (!std::isfinite(left))
-            left = 0.0;
-        double right = inputs[1][n];
-        if (!std::isfinite(right))
-            right = 0.0;
-        const lanes::Pair out = pairedOversampler.Process(factor, pairedChannel, lanes::Pair::of(left, right));
-        out.store(outputs[0][n], outputs[1][n]);
+    constexpr int kRun = PairedOversampler::kLongestRun;
+    for (int start = 0; start < nFrames; start += kRun) {
+        const int count = std::min(kRun, nFrames - start);
+        double left[kRun], right[kRun];
+        TakeInput(inputs[0] + start, left, count);
+        TakeInput(inputs[1] + start, right, count);
+        lanes::Pair run[kRun];
+        for (int n = 0; n < count; ++n)
+            run[n] = lanes::Pair::of(left[n], right[n]);
+        pairedOversampler.ProcessRun(factor, pairedChannel, run, count);
+        for (int n = 0; n < count; ++n)
+            run[n].store(outputs[0][start + n], outputs[1][start + n]);
     }
     pairedChannel.unpack(channels[0], channels[1]);
     pairedOversampler.unpack(oversamplers[0], oversamplers[1]);

@@ -53,7 +53,7 @@ void PairedHalfBand::unpack(HalfBandFilter& l, HalfBandFilter& r) const
 
 void PairedHighPass::pack(const RcHighPass& l, const RcHighPass& r)
 {
-    RC = Pair::of(l.R * l.C, r.R * r.C);
+    RC = Both(l.RC, r.RC);
     k = Both(l.k, r.k);
     y = Both(l.y, r.y);
     x = Both(l.x, r.x);
@@ -71,8 +71,8 @@ void PairedTriode::pack(const TriodeModel& l, const TriodeModel& r)
 {
     Rk = Both(l.Rk, r.Rk);
     T = Both(l.T, r.T);
-    twoCk = Pair::of(2.0 * l.Ck, 2.0 * r.Ck);
-    twoCkFs = Pair::of(2.0 * l.Ck * l.fs, 2.0 * r.Ck * r.fs);
+    twoCk = Both(l.twoCk, r.twoCk);
+    twoCkFs = Both(l.twoCkFs, r.twoCkFs);
     kc = Both(l.kc, r.kc);
     Vp0 = Both(l.Vp0, r.Vp0);
     Ip0 = Both(l.Ip0, r.Ip0);
@@ -189,11 +189,11 @@ void PairedHighNetwork::pack(const HighNetwork& l, const HighNetwork& r)
     invOut = Both(l.invOut, r.invOut);
     invC2 = Both(l.invC2, r.invC2);
     invRL = Both(l.invRL, r.invRL);
-    fedForward = Pair::of(H::R2 * (l.T + l.RK * H::C1), H::R2 * (r.T + r.RK * H::C1));
-    fedMiddle = Pair::of(l.RK * H::R2 * H::C1, r.RK * H::R2 * H::C1);
-    fedOut = Pair::of(l.RK * l.T, r.RK * r.T);
-    r2RL = Pair::of(H::R2 * l.RL, H::R2 * r.RL);
-    pC2 = Pair::of(l.P * H::C2, r.P * H::C2);
+    fedForward = Both(l.fedForward, r.fedForward);
+    fedMiddle = Both(l.fedMiddle, r.fedMiddle);
+    fedOut = Both(l.fedOut, r.fedOut);
+    r2RL = Both(l.r2RL, r.r2RL);
+    pC2 = Both(l.pC2, r.pC2);
     VR1 = Both(l.VR1, r.VR1);
     VF = Both(l.VF, r.VF);
     VM = Both(l.VM, r.VM);

@@ -48,8 +48,12 @@ struct PairedCurve {
     {
         // Ordered compares: a NaN lane is neither inside nor at the upper end, as in the scalar read.
         const lanes::Mask inside = lanes::whereBoth(x < upperThreshold, x > lowerThreshold);
-        // A clamped lane reads entries 2 to 5 and discards its cubic.
-        const Pair pos = lanes::select(inside, (origin - x) * scale, Pair::both(3.0));
+        const bool allInside = lanes::allLanes(inside);
+        // A clamped lane reads entries 2 to 5 and discards its cubic. Where both lanes are
+        // inside, the usual case, the select stays off the chain.
+        Pair pos = (origin - x) * scale;
+        if (!allInside)
+            pos = lanes::select(inside, pos, Pair::both(3.0));
         const __m128i index = _mm_cvttpd_epi32(pos.v);
         const Pair f = pos - Pair{_mm_cvtepi32_pd(index)};
         // The addresses straight from each lane, off the vector conversion's longer path.
@@ -64,7 +68,7 @@ struct PairedCurve {
         const Pair a2 = Pair::both(2.0) * p2 - half * p3 + p0 - Pair::both(2.5) * p1;
         const Pair a1 = half * (p2 - p0);
         const Pair cubic = a3 * f * f * f + a2 * f * f + a1 * f + p1;
-        if (lanes::allLanes(inside))
+        if (allInside)
             return cubic;
         return lanes::select(inside, cubic, lanes::select(x >= upperThreshold, upperEnd, lowerEnd));
     }
@@ -82,6 +86,20 @@ struct PairedAllpass {
         y2 = y1;
         y1 = out;
         return out;
+    }
+
+    // AllpassPairCascade::ProcessTwo's step: p through the [n-2] slot, q through [n-1].
+    void ProcessTwo(Pair& p, Pair& q)
+    {
+        const Pair tiny = Pair::both(1e-20);
+        const Pair outP = (p + tiny - y2) * a + x2;
+        const Pair outQ = (q + tiny - y1) * a + x1;
+        x2 = p;
+        y2 = outP;
+        x1 = q;
+        y1 = outQ;
+        p = outP;
+        q = outQ;
     }
 };
 
@@ -106,6 +124,23 @@ struct PairedHalfBand {
         Bprev = B;
         last = y;
         return y;
+    }
+
+    // Process(p) and then Process(q).
+    void ProcessTwo(Pair p, Pair q, Pair& yp, Pair& yq)
+    {
+        const Pair tiny = Pair::both(1e-20), half = Pair::both(0.5);
+        const Pair ps = p + tiny, qs = q + tiny;
+        Pair Ap = ps + tiny, Aq = qs + tiny;
+        for (PairedAllpass& s : branchA)
+            s.ProcessTwo(Ap, Aq);
+        Pair Bp = ps, Bq = qs;
+        for (PairedAllpass& s : branchB)
+            s.ProcessTwo(Bp, Bq);
+        yp = half * (Ap + Bprev);
+        yq = half * (Aq + Bp);
+        Bprev = Bq;
+        last = yq;
     }
 };
 
@@ -171,8 +206,14 @@ struct PairedInputNetwork {
             const Pair b = denominator + quadratic;
             const Pair c = denominator * Vk - numerator;
             const Pair u = (Negate(b) + lanes::sqrt(b * b - fourQuadratic * c)) * invTwoQuadratic;
-            grid = lanes::select(conducting, Vk + u, grid);
-            Ig = lanes::select(conducting, Pair::both(N::kConduction) * u * (u + Pair::both(1.0)), Ig);
+            const Pair current = Pair::both(N::kConduction) * u * (u + Pair::both(1.0));
+            if (lanes::allLanes(conducting)) {
+                grid = Vk + u;
+                Ig = current;
+            } else {
+                grid = lanes::select(conducting, Vk + u, grid);
+                Ig = lanes::select(conducting, current, Ig);
+            }
         }
         Vb = (Pair::both(N::R1 * N::C1) * (Vb + grid - Vg) + T * x) * invNodeB;
         Vg = grid;
@@ -213,6 +254,11 @@ template <int N, int Grid> struct PairedGridNetwork {
         if (!lanes::anyLane(on))
             return Pair::both(0.0);
         rhs[Grid] = rhs[Grid] + Vk * conductance;
+        if (lanes::allLanes(on)) {
+            // Both conduct: the selects would only lengthen the chain to the cathode.
+            Apply(conducting, rhs, v);
+            return (v[Grid] - Vk) * conductance;
+        }
         Pair w[N];
         Apply(conducting, rhs, w);
         for (int r = 0; r < N; ++r)
@@ -351,9 +397,10 @@ struct PairedChannel {
 
     static Pair PowerStage(Pair v)
     {
-        const Pair high = Pair::both(AmpChannel::kClampHigh), low = Pair::both(AmpChannel::kClampLow);
-        v = lanes::select(v > high, high, v);
-        v = lanes::select(v < low, low, v);
+        // minpd(a, b) is a < b ? a : b and maxpd(a, b) is a > b ? a : b, each lane, so these
+        // are the scalar clamps exactly, a NaN lane passing through both.
+        v = {_mm_min_pd(_mm_set1_pd(AmpChannel::kClampHigh), v.v)};
+        v = {_mm_max_pd(_mm_set1_pd(AmpChannel::kClampLow), v.v)};
         const Pair v2 = v * v;
         const Pair v5 = v2 * v2 * v;
         const Pair v6 = v5 * v;
@@ -364,27 +411,99 @@ struct PairedChannel {
 
     Pair ProcessSample(Pair sample)
     {
-        const Pair tiny = Pair::both(1e-20);
-        s = sample + tiny;
-        inputNetwork.Process(s, stage1);
-        s = stage1.Step();
-        driveNetwork.Process(s, stage2);
-        s = stage2.Step();
-        s = s + tiny;
-        s = transfer.Lookup(s);
-        s = hpA.Process(s + tiny) + tiny;
-        stage4Network.Process(s, stage4);
-        s = stage4.Step();
-        s = PowerStage(s);
-        s = hpB.Process(s + tiny) + tiny;
-        if (!fourBandTone) {
-            s = s + tiny;
-            s = threeBand.Process(s);
-            highNetwork.Process(s);
-        } else {
-            s = fourBand.Process(s);
+        Pair v = InputPart(inputNetwork, stage1, sample);
+        v = GridPart(driveNetwork, stage2, v);
+        v = TablePart(transfer, hpA, v);
+        v = GridPart(stage4Network, stage4, v);
+        v = PowerPart(hpB, v);
+        v = fourBandTone ? fourBand.Process(v) : ThreeBandPart(threeBand, highNetwork, v);
+        s = v;
+        return v * Pair::both(AmpChannel::kOutputScale) * outputValue;
+    }
+
+    // AmpChannel::ProcessRun: each part over the whole run before the next, in finer parts
+    // than the scalar channel's, as the lanes need more registers. A part steps copies of
+    // its records, which the compiler may keep in registers for the whole loop where the
+    // records themselves would go through memory at every sub-sample.
+    void ProcessRun(Pair* samples, int count)
+    {
+        TriodeRun(inputNetwork, stage1, samples, count, InputPart);
+        TriodeRun(driveNetwork, stage2, samples, count, GridPart<PairedDriveNetwork>);
+        {
+            PairedHighPass hp = hpA;
+            for (int i = 0; i < count; ++i)
+                samples[i] = TablePart(transfer, hp, samples[i]);
+            hpA = hp;
         }
-        return s * Pair::both(AmpChannel::kOutputScale) * outputValue;
+        TriodeRun(stage4Network, stage4, samples, count, GridPart<PairedStage4Network>);
+        {
+            PairedHighPass hp = hpB;
+            for (int i = 0; i < count; ++i)
+                samples[i] = PowerPart(hp, samples[i]);
+            hpB = hp;
+        }
+        const Pair scale = Pair::both(AmpChannel::kOutputScale);
+        if (!fourBandTone) {
+            PairedStack<3> stack = threeBand;
+            PairedHighNetwork high = highNetwork;
+            for (int i = 0; i < count; ++i) {
+                s = ThreeBandPart(stack, high, samples[i]);
+                samples[i] = s * scale * outputValue;
+            }
+            threeBand = stack;
+            highNetwork = high;
+        } else {
+            PairedStack<4> stack = fourBand;
+            for (int i = 0; i < count; ++i) {
+                s = stack.Process(samples[i]);
+                samples[i] = s * scale * outputValue;
+            }
+            fourBand = stack;
+        }
+    }
+
+    // A triode with the network on its grid over the run, on copies of the two records.
+    template <class Network, class Part>
+    static void TriodeRun(Network& network, PairedTriode& stage, Pair* samples, int count, Part part)
+    {
+        Network net = network;
+        PairedTriode st = stage;
+        for (int i = 0; i < count; ++i)
+            samples[i] = part(net, st, samples[i]);
+        network = net;
+        stage = st;
+    }
+
+    // The parts of the chain: a triode with the network on its grid; the third stage's table
+    // with the first 10 Hz high-pass; the power stage with the second; the tone path.
+    static Pair InputPart(PairedInputNetwork& network, PairedTriode& stage, Pair sample)
+    {
+        network.Process(sample + Pair::both(1e-20), stage);
+        return stage.Step();
+    }
+
+    template <class Network> static Pair GridPart(Network& network, PairedTriode& stage, Pair v)
+    {
+        network.Process(v, stage);
+        return stage.Step();
+    }
+
+    static Pair TablePart(const PairedCurve& table, PairedHighPass& highPass, Pair v)
+    {
+        const Pair tiny = Pair::both(1e-20);
+        return highPass.Process(table.Lookup(v + tiny) + tiny) + tiny;
+    }
+
+    static Pair PowerPart(PairedHighPass& highPass, Pair v)
+    {
+        return highPass.Process(PowerStage(v) + Pair::both(1e-20)) + Pair::both(1e-20);
+    }
+
+    static Pair ThreeBandPart(PairedStack<3>& stack, PairedHighNetwork& high, Pair v)
+    {
+        v = stack.Process(v + Pair::both(1e-20));
+        high.Process(v);
+        return v;
     }
 };
 
@@ -412,6 +531,14 @@ struct PairedOversampler {
         return d0 + Pair::both(1e-20);
     }
 
+    // Oversampler::ProcessRun, both sides.
+    static constexpr int kLongestRun = Oversampler::kLongestRun;
+    void ProcessRun(int factor, PairedChannel& channel, Pair* samples, int count)
+    {
+        OversampleRun<kLongestRun>(factor, H0, H1, H2, H3, scratch, channel, channel.inputValue, samples, count,
+                                   [](double x) { return Pair::both(x); });
+    }
+
     Pair Process4x(PairedChannel& channel, Pair sample)
     {
         const Pair u0 = H0.Process(sample);
@@ -431,6 +558,7 @@ struct PairedOversampler {
         H3.Process(d1);
         return out;
     }
+
 };
 
 } // namespace z70

@@ -174,23 +174,9 @@ void HighNetwork::Design(double fs, double high, double load, double k)
     invR1 = 1.0 / R1;
     invFeedback = 1.0 / (alpha * invR1 + gC2 + (m1 - e1) * invRs);
     invMExplicit = 1.0 / (RK * R2 * C1 + (RK + R2) * T);
-}
-
-void HighNetwork::Process(double& sample)
-{
-    const double x = sample + 1e-20;
-    // Implicit solve of F with the whole loop.
-    const double r1History = alpha * (VR1 - VF);          // V_R1 = r1History + alpha V_F
-    const double e0 = RL * (x - r1History);               // E = e0 - RL alpha V_F
-    const double m0 = (-c1T * (VF - VM) + e0 * invRs) * invMiddle;
-    const double constant = r1History * invR1 - gC2 * VC2 + (m0 - e0) * invRs;
-    const double newVF = -constant * invFeedback;
-    // Node M explicitly, with the previous output voltage in its equation.
-    const double newVM = (R2 * (T + RK * C1) * newVF + RK * R2 * C1 * (VM - VF) + RK * T * VO) * invMExplicit;
-    VR1 = alpha * (VR1 + newVF - VF);
-    VO = (R8 * newVM + R2 * RL * (x - VR1)) * invOut;
-    VC2 = (P * C2 * VC2 + T * newVF) * invC2;
-    VF = newVF;
-    VM = newVM;
-    sample = (VO + 1e-20) * invRL + 1e-20;
+    fedForward = R2 * (T + RK * C1);
+    fedMiddle = RK * R2 * C1;
+    fedOut = RK * T;
+    r2RL = R2 * RL;
+    pC2 = P * C2;
 }

@@ -78,9 +78,35 @@ struct HighNetwork {
     double invMExplicit = 0.0; // 1 / (RK R2 C1 + (RK + R2) T)
     double invC2 = 0.0;      // 1 / (T + P C2)
     double invOut = 0.0;     // 1 / (R2 + R8)
+    // The products of the design the step multiplies by.
+    double fedForward = 0.0; // R2 (T + RK C1)
+    double fedMiddle = 0.0;  // RK R2 C1
+    double fedOut = 0.0;     // RK T
+    double r2RL = 0.0;       // R2 RL
+    double pC2 = 0.0;        // P C2
 
     double VR1 = 0.0, VF = 0.0, VM = 0.0, VC2 = 0.0, VO = 0.0;
 
     void Design(double fs, double high, double load, double k);
     void Process(double& sample);
 };
+
+// Inline for the channel's loops.
+inline void HighNetwork::Process(double& sample)
+{
+    const double x = sample + 1e-20;
+    // Implicit solve of F with the whole loop.
+    const double r1History = alpha * (VR1 - VF);          // V_R1 = r1History + alpha V_F
+    const double e0 = RL * (x - r1History);               // E = e0 - RL alpha V_F
+    const double m0 = (-c1T * (VF - VM) + e0 * invRs) * invMiddle;
+    const double constant = r1History * invR1 - gC2 * VC2 + (m0 - e0) * invRs;
+    const double newVF = -constant * invFeedback;
+    // Node M explicitly, with the previous output voltage in its equation.
+    const double newVM = (fedForward * newVF + fedMiddle * (VM - VF) + fedOut * VO) * invMExplicit;
+    VR1 = alpha * (VR1 + newVF - VF);
+    VO = (R8 * newVM + r2RL * (x - VR1)) * invOut;
+    VC2 = (pC2 * VC2 + T * newVF) * invC2;
+    VF = newVF;
+    VM = newVM;
+    sample = (VO + 1e-20) * invRL + 1e-20;
+}

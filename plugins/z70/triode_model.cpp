@@ -104,6 +104,8 @@ void TriodeModel::Prepare(double rate)
     G = Ck <= kNoBypass ? Au : Ab;
     coupling.Design(fc, rate);
     kc = 1.0 / (2.0 * Rk * Ck + T);
+    twoCk = 2.0 * Ck;
+    twoCkFs = 2.0 * Ck * fs;
 }
 
 void TriodeModel::StartAtOperatingPoint()
@@ -128,4 +130,6 @@ void TriodeModel::SetSampleRate(double rate)
     T = 1.0 / rate;
     coupling.Design(fc, rate);
     kc = 1.0 / (2.0 * Rk * Ck + T);
+    twoCk = 2.0 * Ck;
+    twoCkFs = 2.0 * Ck * fs;
 }

@@ -49,6 +49,9 @@ struct TriodeModel {
     double G = 0.0;     // the stage's gain, the one its circuit has
     double fc = 0.0;    // coupling corner
     double kc = 0.0;
+    // 2 Ck and 2 Ck fs, the products the step multiplies by, formed once per rate.
+    double twoCk = 0.0;
+    double twoCkFs = 0.0;
     // Quiescent point.
     double Ip0 = 0.0;
     double Vp0 = 0.0;
@@ -81,8 +84,8 @@ struct TriodeModel {
 
     double Step()
     {
-        const double VkNew = Rk * (T * (Ig + Ip + iC) + 2.0 * Ck * Vk) * kc;
-        iC = 2.0 * Ck * fs * (VkNew - Vk) - iC;
+        const double VkNew = Rk * (T * (Ig + Ip + iC) + twoCk * Vk) * kc;
+        iC = twoCkFs * (VkNew - Vk) - iC;
         VkPrev = Vk;
         Vk = VkNew;
         Vgk = Vg - Vk;
