@@ -31,6 +31,9 @@ inline int requestsLostToRateCalls(AudioEffect& fx, float rate, int rounds, cons
                 fx.processReplacing(inputs, outputs, 1);
             }
             blocks.fetch_add(1);
+            // Every thread here gives way between steps: on a machine with fewer cores than
+            // threads, one spinning without yielding would hold its core for a whole time slice.
+            std::this_thread::yield();
         }
     });
     std::thread rates([&] {
@@ -38,6 +41,8 @@ inline int requestsLostToRateCalls(AudioEffect& fx, float rate, int rounds, cons
             if (rateCalls.load() > 0) {
                 fx.setSampleRate(rate);
                 rateCalls.fetch_sub(1);
+            } else {
+                std::this_thread::yield();
             }
         }
     });
