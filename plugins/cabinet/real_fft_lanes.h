@@ -3,6 +3,8 @@
 // stage gives the same bits whichever width runs it.
 #pragma once
 
+#include <type_traits>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define DRELK_FFT_LANES 1
