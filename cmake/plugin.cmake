@@ -23,13 +23,23 @@ function(mirox_add_vst_plugin target)
 endfunction()
 
 # The plain 32-bit Windows build generates x87 code; the SSE build generates SSE2 code.
-# Elsewhere SSE2 is the baseline and both builds use it.
+# Elsewhere SSE2 is the baseline and both builds use it. A target's model is also its
+# property MIROX_FLOAT_MODEL (x87 or sse), by which it takes the matching layer objects
+# (cmake/layer.cmake).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  set(MIROX_FLOAT_MODELS x87 sse)
+else()
+  set(MIROX_FLOAT_MODELS "")
+endif()
+set(MIROX_FLOAT_MODEL_x87_OPTIONS -march=i686 -mfpmath=387)
+set(MIROX_FLOAT_MODEL_sse_OPTIONS -msse2 -mfpmath=sse)
 function(mirox_target_float_model target sse)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  if(MIROX_FLOAT_MODELS)
+    set(model x87)
     if(sse)
-      target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
-    else()
-      target_compile_options(${target} PRIVATE -march=i686 -mfpmath=387)
+      set(model sse)
     endif()
+    target_compile_options(${target} PRIVATE ${MIROX_FLOAT_MODEL_${model}_OPTIONS})
+    set_target_properties(${target} PROPERTIES MIROX_FLOAT_MODEL ${model})
   endif()
 endfunction()
