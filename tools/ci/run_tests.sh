@@ -39,20 +39,42 @@ cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANI
 cmake --build build-asan -j"$jobs" >/dev/null
 # The host-level probes play minutes of audio through every module: at the sanitizers' speed they
 # alone would outlast the rest of the run. The plug-ins' own tests of absurd values and samples
-# run here.
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -E '^hostile_host_'
+# run here. So does the Ulvren's sweep of odd host rates from 4 to 384 kHz, all but the sweep of
+# the common rates at every quality, which at this speed takes a minute of the longest entry.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  GTEST_FILTER='-UlvrenModule.SilenceStaysSilentAtEveryRateAndQuality' run_ctest build-asan -E '^hostile_host_'
 
 section "ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
-# The test binaries that exercise threads, built and run under ThreadSanitizer.
-tsan_tests=(vst_threading_tests iplug_threading_tests head_tests cabinet_tests zolvend_tests torvig_tests z70_threading_tests ulvren_tests)
-cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}" >/dev/null
+# The test binaries that exercise threads, built and run under ThreadSanitizer: whole where
+# any test may start a thread (the layers' threading tests; the cabinet, whose every file load
+# runs on a thread of its own), else the suites that start one. A test that starts a thread in
+# another suite of those binaries must be added here.
+tsan_tests=(vst_threading_tests iplug_threading_tests cabinet_tests z70_threading_tests)
+declare -A tsan_suites=(
+  [head_tests]='EditorPanel.*:HeadRateDesign.*'
+  [torvig_tests]='TorvigThreadingTest.*'
+  [zolvend_tests]='ZolvendEditor.*:ZolvendThreads.*'
+  [ulvren_tests]='UlvrenThreading.*'
+)
+cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}" "${!tsan_suites[@]}" >/dev/null
 # The deliverables those tests load are built by now: their renders are checked at this
 # optimisation level too, at the cost of a few renders.
 for plugin in build-tsan/plugins/*.so; do
   if [ -e "$plugin" ]; then tsan_tests+=("render_pin_$(basename "$plugin" .so)"); fi
 done
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+run_ctest build-tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+for binary in "${!tsan_suites[@]}"; do
+  program=$(find build-tsan/plugins -name "$binary" -type f -perm -u+x | head -n 1)
+  log=$(cd "$(dirname "$program")" && xvfb-run -a -s "-screen 0 1280x1024x24" "./$binary" --gtest_brief=1 \
+          --gtest_filter="${tsan_suites[$binary]}" 2>&1) || { printf '%s\n' "$log"; exit 1; }
+  # A renamed suite would otherwise pass unseen, with nothing run.
+  grep -qE '^\[==========\] [1-9][0-9]* tests? from' <<< "$log" ||
+    { printf '%s\n%s: no test matches %s\n' "$log" "$binary" "${tsan_suites[$binary]}"; exit 1; }
+  echo "$binary ${tsan_suites[$binary]}: $(grep -E '^\[==========\]' <<< "$log" | tail -n 1)"
+done
+unset TSAN_OPTIONS
 
 if [ -x tools/ci/windows_build.sh ] || [ -f tools/ci/windows_build.sh ]; then
   section "Windows builds"
