@@ -281,7 +281,7 @@ public:
     bool useWideLanes(bool wide)
     {
 #ifdef DRELK_FFT_AVX2
-        fourLanes = wide && haveAvx2();
+        fourLanes = wide && simd::allowsAvx2();
         return fourLanes;
 #else
         (void)wide;
@@ -295,7 +295,7 @@ public:
     bool useAvx512Registers(bool use)
     {
 #ifdef DRELK_FFT_AVX2
-        avx512Registers = use && haveAvx512Registers();
+        avx512Registers = use && simd::allowsAvx512Registers();
         return avx512Registers;
 #else
         (void)use;

@@ -15,8 +15,7 @@
     !defined(_WIN32)
 #include <immintrin.h>
 
-#include <cstdlib>
-#include <cstring>
+#include "simd_cap.h"
 #define DRELK_FFT_AVX2 1
 #endif
 
@@ -111,38 +110,6 @@ using Wide = FourLanes;
 } // namespace avx512_stages
 #pragma GCC pop_options
 
-// The widest instruction set the transform may choose at run time. MIROX_SIMD ("sse2" or
-// "avx2") caps it, so that every path can be tested and timed on a processor that has more;
-// unset, or any other value, leaves the best the processor has.
-enum class SimdCap { Sse2, Avx2, Best };
-
-inline SimdCap simdCapFrom(const char* text)
-{
-    if (text && std::strcmp(text, "sse2") == 0)
-        return SimdCap::Sse2;
-    if (text && std::strcmp(text, "avx2") == 0)
-        return SimdCap::Avx2;
-    return SimdCap::Best;
-}
-
-inline SimdCap simdCap()
-{
-    static const SimdCap cap = simdCapFrom(std::getenv("MIROX_SIMD"));
-    return cap;
-}
-
-// Safe from static constructors too: the processor is asked here, not by the runtime's own.
-inline bool haveAvx2()
-{
-    __builtin_cpu_init();
-    return simdCap() != SimdCap::Sse2 && __builtin_cpu_supports("avx2");
-}
-inline bool haveAvx512Registers()
-{
-    __builtin_cpu_init();
-    return simdCap() == SimdCap::Best && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-           __builtin_cpu_supports("avx512vl");
-}
 #endif
 
 } // namespace drelk

@@ -1,5 +1,7 @@
 #include "paired_channel.h"
 
+#include "simd_cap.h"
+
 #if defined(__SSE2__)
 
 namespace z70 {
@@ -15,27 +17,27 @@ namespace {
 // Branch b of section k of both sides' filters.
 void PackSection(PairedAllpass& p, const AllpassPairCascade& l, const AllpassPairCascade& r, int k, int b)
 {
-    p.a = Both(l.a[k][b], r.a[k][b]);
-    p.x1 = Both(l.x1[k][b], r.x1[k][b]);
-    p.x2 = Both(l.x2[k][b], r.x2[k][b]);
-    p.y1 = Both(l.y1[k][b], r.y1[k][b]);
-    p.y2 = Both(l.y2[k][b], r.y2[k][b]);
+    p.a[b] = Both(l.a[k][b], r.a[k][b]);
+    p.x1[b] = Both(l.x1[k][b], r.x1[k][b]);
+    p.x2[b] = Both(l.x2[k][b], r.x2[k][b]);
+    p.y1[b] = Both(l.y1[k][b], r.y1[k][b]);
+    p.y2[b] = Both(l.y2[k][b], r.y2[k][b]);
 }
 
 void UnpackSection(const PairedAllpass& p, AllpassPairCascade& l, AllpassPairCascade& r, int k, int b)
 {
-    p.x1.store(l.x1[k][b], r.x1[k][b]);
-    p.x2.store(l.x2[k][b], r.x2[k][b]);
-    p.y1.store(l.y1[k][b], r.y1[k][b]);
-    p.y2.store(l.y2[k][b], r.y2[k][b]);
+    p.x1[b].store(l.x1[k][b], r.x1[k][b]);
+    p.x2[b].store(l.x2[k][b], r.x2[k][b]);
+    p.y1[b].store(l.y1[k][b], r.y1[k][b]);
+    p.y2[b].store(l.y2[k][b], r.y2[k][b]);
 }
 } // namespace
 
 void PairedHalfBand::pack(const HalfBandFilter& l, const HalfBandFilter& r)
 {
     for (int k = 0; k < kSections; ++k) {
-        PackSection(branchA[k], l.branches, r.branches, k, 0);
-        PackSection(branchB[k], l.branches, r.branches, k, 1);
+        PackSection(sections[k], l.branches, r.branches, k, 0);
+        PackSection(sections[k], l.branches, r.branches, k, 1);
     }
     last = Both(l.last, r.last);
     Bprev = Both(l.Bprev, r.Bprev);
@@ -44,8 +46,8 @@ void PairedHalfBand::pack(const HalfBandFilter& l, const HalfBandFilter& r)
 void PairedHalfBand::unpack(HalfBandFilter& l, HalfBandFilter& r) const
 {
     for (int k = 0; k < kSections; ++k) {
-        UnpackSection(branchA[k], l.branches, r.branches, k, 0);
-        UnpackSection(branchB[k], l.branches, r.branches, k, 1);
+        UnpackSection(sections[k], l.branches, r.branches, k, 0);
+        UnpackSection(sections[k], l.branches, r.branches, k, 1);
     }
     last.store(l.last, r.last);
     Bprev.store(l.Bprev, r.Bprev);
@@ -277,6 +279,127 @@ void PairedOversampler::unpack(Oversampler& l, Oversampler& r) const
     for (int k = 0; k < 4; ++k)
         scratch[k].store(l.scratch[k], r.scratch[k]);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
+// Four lanes (AVX) on 64-bit Linux with GCC: its Windows builds do not keep 32-byte stack
+// alignment, and Clang does not take GCC's target regions. No FMA is enabled, so no product
+// and sum are fused.
+#include <immintrin.h>
+#pragma GCC push_options
+#pragma GCC target("avx")
+namespace {
+// PairedHalfBand::ProcessTwo with branch A in the low two lanes and branch B in the high two.
+inline void FourLaneTwo(PairedHalfBand& h, __m128d p, __m128d q, __m128d& yp, __m128d& yq)
+{
+    const __m128d tiny = _mm_set1_pd(1e-20), half = _mm_set1_pd(0.5);
+    const __m128d ps = _mm_add_pd(p, tiny), qs = _mm_add_pd(q, tiny);
+    const __m128d Ap = _mm_add_pd(ps, tiny), Aq = _mm_add_pd(qs, tiny);
+    __m256d P = _mm256_insertf128_pd(_mm256_castpd128_pd256(Ap), ps, 1);
+    __m256d Q = _mm256_insertf128_pd(_mm256_castpd128_pd256(Aq), qs, 1);
+    const __m256d tiny4 = _mm256_set1_pd(1e-20);
+    for (PairedAllpass& s : h.sections) {
+        double* a = reinterpret_cast<double*>(s.a);
+        double* x1 = reinterpret_cast<double*>(s.x1);
+        double* x2 = reinterpret_cast<double*>(s.x2);
+        double* y1 = reinterpret_cast<double*>(s.y1);
+        double* y2 = reinterpret_cast<double*>(s.y2);
+        const __m256d coefficient = _mm256_loadu_pd(a);
+        const __m256d outP = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(P, tiny4), _mm256_loadu_pd(y2)), coefficient),
+            _mm256_loadu_pd(x2));
+        const __m256d outQ = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(Q, tiny4), _mm256_loadu_pd(y1)), coefficient),
+            _mm256_loadu_pd(x1));
+        _mm256_storeu_pd(x2, P);
+        _mm256_storeu_pd(y2, outP);
+        _mm256_storeu_pd(x1, Q);
+        _mm256_storeu_pd(y1, outQ);
+        P = outP;
+        Q = outQ;
+    }
+    const __m128d Bp = _mm256_extractf128_pd(P, 1), Bq = _mm256_extractf128_pd(Q, 1);
+    yp = _mm_mul_pd(half, _mm_add_pd(_mm256_castpd256_pd128(P), h.Bprev.v));
+    yq = _mm_mul_pd(half, _mm_add_pd(_mm256_castpd256_pd128(Q), Bp));
+    h.Bprev.v = Bq;
+    h.last.v = yq;
+}
+
+// OversampleRun's loops before and after the channel, filter calls for filter calls.
+void FourLaneUp(int factor, PairedHalfBand& H0, PairedHalfBand& H1, __m128d gain, const Pair* samples, int count,
+                Pair* sub)
+{
+    const __m128d zero = _mm_setzero_pd();
+    if (factor == 4) {
+        const __m128d four = _mm_set1_pd(4.0);
+        for (int n = 0; n < count; ++n) {
+            __m128d u0, u1, w[4];
+            FourLaneTwo(H0, samples[n].v, zero, u0, u1);
+            FourLaneTwo(H1, u0, zero, w[0], w[1]);
+            FourLaneTwo(H1, u1, zero, w[2], w[3]);
+            for (int k = 0; k < 4; ++k)
+                sub[4 * n + k].v = _mm_mul_pd(_mm_mul_pd(w[k], four), gain);
+        }
+    } else {
+        const __m128d two = _mm_set1_pd(2.0), tiny = _mm_set1_pd(1e-20);
+        for (int n = 0; n < count; ++n) {
+            __m128d u0, u1;
+            FourLaneTwo(H0, _mm_add_pd(samples[n].v, tiny), zero, u0, u1);
+            sub[2 * n].v = _mm_mul_pd(gain, _mm_mul_pd(two, u0));
+            sub[2 * n + 1].v = _mm_mul_pd(gain, _mm_mul_pd(two, u1));
+        }
+    }
+}
+
+void FourLaneDown(int factor, PairedHalfBand& H1, PairedHalfBand& H2, PairedHalfBand& H3, const Pair* sub,
+                  Pair* samples, int count)
+{
+    __m128d unused;
+    if (factor == 4) {
+        for (int n = 0; n < count; ++n) {
+            const Pair* w = sub + 4 * n;
+            __m128d d0, d1;
+            FourLaneTwo(H2, w[0].v, w[1].v, d0, unused);
+            FourLaneTwo(H2, w[2].v, w[3].v, d1, unused);
+            FourLaneTwo(H3, d0, d1, samples[n].v, unused);
+        }
+    } else {
+        const __m128d tiny = _mm_set1_pd(1e-20);
+        for (int n = 0; n < count; ++n) {
+            __m128d d0;
+            FourLaneTwo(H1, sub[2 * n].v, sub[2 * n + 1].v, d0, unused);
+            samples[n].v = _mm_add_pd(d0, tiny);
+        }
+    }
+}
+} // namespace
+#pragma GCC pop_options
+
+bool PairedOversampler::FourLaneFilters()
+{
+    static const bool four = simd::allowsAvx();
+    return four;
+}
+
+void PairedOversampler::ProcessRunFourLanes(int factor, PairedChannel& channel, Pair* samples, int count)
+{
+    if (count <= 0)
+        return;
+    const int subSamples = factor == 4 ? 4 : 2;
+    Pair sub[4 * kLongestRun];
+    FourLaneUp(factor, H0, H1, channel.inputValue.v, samples, count, sub);
+    channel.ProcessRun(sub, subSamples * count);
+    FourLaneDown(factor, H1, H2, H3, sub, samples, count);
+    for (int k = 0; k < subSamples; ++k)
+        scratch[k] = sub[subSamples * (count - 1) + k];
+}
+#else
+bool PairedOversampler::FourLaneFilters()
+{
+    return false;
+}
+
+void PairedOversampler::ProcessRunFourLanes(int, PairedChannel&, Pair*, int) {}
+#endif
 
 } // namespace z70
 

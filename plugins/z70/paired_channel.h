@@ -74,30 +74,32 @@ struct PairedCurve {
     }
 };
 
-// One allpass section of one branch, both sides.
+// One allpass section of both branches, both sides: each field holds branch A's pair of
+// lanes, then branch B's, so that where four-lane registers are chosen at run time one
+// register holds a field of both branches.
 struct PairedAllpass {
-    Pair a, x1, x2, y1, y2;
+    Pair a[2], x1[2], x2[2], y1[2], y2[2];
 
-    Pair Process(Pair v)
+    Pair Process(int b, Pair v)
     {
-        const Pair out = (v + Pair::both(1e-20) - y2) * a + x2;
-        x2 = x1;
-        x1 = v;
-        y2 = y1;
-        y1 = out;
+        const Pair out = (v + Pair::both(1e-20) - y2[b]) * a[b] + x2[b];
+        x2[b] = x1[b];
+        x1[b] = v;
+        y2[b] = y1[b];
+        y1[b] = out;
         return out;
     }
 
-    // AllpassPairCascade::ProcessTwo's step: p through the [n-2] slot, q through [n-1].
-    void ProcessTwo(Pair& p, Pair& q)
+    // AllpassPairCascade::ProcessTwo's step for branch b: p through the [n-2] slot, q through [n-1].
+    void ProcessTwo(int b, Pair& p, Pair& q)
     {
         const Pair tiny = Pair::both(1e-20);
-        const Pair outP = (p + tiny - y2) * a + x2;
-        const Pair outQ = (q + tiny - y1) * a + x1;
-        x2 = p;
-        y2 = outP;
-        x1 = q;
-        y1 = outQ;
+        const Pair outP = (p + tiny - y2[b]) * a[b] + x2[b];
+        const Pair outQ = (q + tiny - y1[b]) * a[b] + x1[b];
+        x2[b] = p;
+        y2[b] = outP;
+        x1[b] = q;
+        y1[b] = outQ;
         p = outP;
         q = outQ;
     }
@@ -105,7 +107,7 @@ struct PairedAllpass {
 
 struct PairedHalfBand {
     static constexpr int kSections = AllpassPairCascade::kSections;
-    PairedAllpass branchA[kSections], branchB[kSections];
+    alignas(32) PairedAllpass sections[kSections];
     Pair last, Bprev;
 
     void pack(const HalfBandFilter& l, const HalfBandFilter& r);
@@ -115,12 +117,12 @@ struct PairedHalfBand {
     {
         const Pair xs = x + Pair::both(1e-20);
         Pair A = xs + Pair::both(1e-20);
-        for (PairedAllpass& s : branchA)
-            A = s.Process(A);
+        for (PairedAllpass& s : sections)
+            A = s.Process(0, A);
         const Pair y = Pair::both(0.5) * (A + Bprev);
         Pair B = xs;
-        for (PairedAllpass& s : branchB)
-            B = s.Process(B);
+        for (PairedAllpass& s : sections)
+            B = s.Process(1, B);
         Bprev = B;
         last = y;
         return y;
@@ -132,11 +134,11 @@ struct PairedHalfBand {
         const Pair tiny = Pair::both(1e-20), half = Pair::both(0.5);
         const Pair ps = p + tiny, qs = q + tiny;
         Pair Ap = ps + tiny, Aq = qs + tiny;
-        for (PairedAllpass& s : branchA)
-            s.ProcessTwo(Ap, Aq);
+        for (PairedAllpass& s : sections)
+            s.ProcessTwo(0, Ap, Aq);
         Pair Bp = ps, Bq = qs;
-        for (PairedAllpass& s : branchB)
-            s.ProcessTwo(Bp, Bq);
+        for (PairedAllpass& s : sections)
+            s.ProcessTwo(1, Bp, Bq);
         yp = half * (Ap + Bprev);
         yq = half * (Aq + Bp);
         Bprev = Bq;
@@ -531,13 +533,24 @@ struct PairedOversampler {
         return d0 + Pair::both(1e-20);
     }
 
-    // Oversampler::ProcessRun, both sides.
+    // Oversampler::ProcessRun, both sides. Where the processor has four-lane registers the
+    // filters step both branches of both sides in one (FourLaneFilters).
     static constexpr int kLongestRun = Oversampler::kLongestRun;
     void ProcessRun(int factor, PairedChannel& channel, Pair* samples, int count)
     {
-        OversampleRun<kLongestRun>(factor, H0, H1, H2, H3, scratch, channel, channel.inputValue, samples, count,
-                                   [](double x) { return Pair::both(x); });
+        if (FourLaneFilters())
+            ProcessRunFourLanes(factor, channel, samples, count);
+        else
+            OversampleRun<kLongestRun>(factor, H0, H1, H2, H3, scratch, channel, channel.inputValue, samples,
+                                       count, [](double x) { return Pair::both(x); });
     }
+
+    // OversampleRun with the filters' loops in four lanes; every lane performs the operations
+    // of PairedHalfBand::ProcessTwo in their order, so the bits are the same.
+    void ProcessRunFourLanes(int factor, PairedChannel& channel, Pair* samples, int count);
+    // Whether the processor has AVX and MIROX_SIMD ("sse2") does not cap it, so that the
+    // two-lane filters can be tested and timed on a processor that has more.
+    static bool FourLaneFilters();
 
     Pair Process4x(PairedChannel& channel, Pair sample)
     {

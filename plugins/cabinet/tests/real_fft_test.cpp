@@ -285,19 +285,19 @@ TEST(RealFft, TheSimdCapLimitsThePathsChosen)
 {
     const struct {
         const char* text;
-        SimdCap cap;
-    } cases[] = {{nullptr, SimdCap::Best}, {"", SimdCap::Best},        {"sse2", SimdCap::Sse2},
-                 {"avx2", SimdCap::Avx2}, {"AVX2", SimdCap::Best},     {"avx512", SimdCap::Best}};
+        simd::Cap cap;
+    } cases[] = {{nullptr, simd::Cap::Best}, {"", simd::Cap::Best},    {"sse2", simd::Cap::Sse2},
+                 {"avx2", simd::Cap::Avx2}, {"AVX2", simd::Cap::Best}, {"avx512", simd::Cap::Best}};
     for (const auto& c : cases)
-        EXPECT_EQ(simdCapFrom(c.text), c.cap) << (c.text ? c.text : "unset");
+        EXPECT_EQ(simd::capFrom(c.text), c.cap) << (c.text ? c.text : "unset");
     RealFft2048 fft;
-    if (simdCap() == SimdCap::Sse2) {
+    if (simd::cap() == simd::Cap::Sse2) {
         EXPECT_FALSE(fft.useWideLanes(true));
     }
-    if (simdCap() != SimdCap::Best) {
+    if (simd::cap() != simd::Cap::Best) {
         EXPECT_FALSE(fft.useAvx512Registers(true));
     } else {
-        EXPECT_EQ(fft.useAvx512Registers(true), haveAvx512Registers());
+        EXPECT_EQ(fft.useAvx512Registers(true), simd::allowsAvx512Registers());
     }
 }
 #endif
