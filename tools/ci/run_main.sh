@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/ci/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+source tools/ci/cmake_generator.sh
+cmake -S . -B build $(cmake_generator build) -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 host=build/tools/vsthost/vsthost
 mkdir -p out

@@ -11,15 +11,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 jobs=$(nproc)
-generator=()
-if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+source tools/ci/cmake_generator.sh
 
 bash tools/ci/install_deps.sh
 
 section() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 section "native build (Release) and tests"
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DMIROX_BENCH=ON >/dev/null
+cmake -S . -B build $(cmake_generator build) -DCMAKE_BUILD_TYPE=Release -DMIROX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs" >/dev/null
 run_ctest() { # runs a test tree under a virtual display when one is at hand
   if command -v xvfb-run >/dev/null; then
@@ -35,7 +34,7 @@ for cap in sse2 avx2; do
 done
 
 section "AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null
+cmake -S . -B build-asan $(cmake_generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DMIROX_SANITIZE=address,undefined -DMIROX_HOST_TOOLS=ON >/dev/null
 cmake --build build-asan -j"$jobs" >/dev/null
 # The host-level probes play minutes of audio through every module: at the sanitizers' speed they
 # alone would outlast the rest of the run. The plug-ins' own tests of absurd values and samples
@@ -45,7 +44,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   GTEST_FILTER='-UlvrenModule.SilenceStaysSilentAtEveryRateAndQuality' run_ctest build-asan -E '^hostile_host_'
 
 section "ThreadSanitizer (threading tests)"
-cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan $(cmake_generator build-tsan) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROX_SANITIZE=thread >/dev/null
 # The test binaries that exercise threads, built and run under ThreadSanitizer: whole where
 # any test may start a thread (the layers' threading tests; the cabinet, whose every file load
 # runs on a thread of its own), else the suites that start one. A test that starts a thread in
