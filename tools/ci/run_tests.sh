@@ -63,16 +63,25 @@ for plugin in build-tsan/plugins/*.so; do
   if [ -e "$plugin" ]; then tsan_tests+=("render_pin_$(basename "$plugin" .so)"); fi
 done
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+run_thread_suites() { # one binary after another, beside the test entries' run
+  local binary program log
+  for binary in "${!tsan_suites[@]}"; do
+    program=$(find build-tsan/plugins -name "$binary" -type f -perm -u+x | head -n 1)
+    log=$(cd "$(dirname "$program")" && xvfb-run -a -s "-screen 0 1280x1024x24" "./$binary" --gtest_brief=1 \
+            --gtest_filter="${tsan_suites[$binary]}" 2>&1) || { printf '%s\n' "$log"; return 1; }
+    # A renamed suite would otherwise pass unseen, with nothing run.
+    grep -qE '^\[==========\] [1-9][0-9]* tests? from' <<< "$log" ||
+      { printf '%s\n%s: no test matches %s\n' "$log" "$binary" "${tsan_suites[$binary]}"; return 1; }
+    echo "$binary ${tsan_suites[$binary]}: $(grep -E '^\[==========\]' <<< "$log" | tail -n 1)"
+  done
+}
+run_thread_suites > build-tsan/thread_suites.log 2>&1 &
+suites=$!
 run_ctest build-tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
-for binary in "${!tsan_suites[@]}"; do
-  program=$(find build-tsan/plugins -name "$binary" -type f -perm -u+x | head -n 1)
-  log=$(cd "$(dirname "$program")" && xvfb-run -a -s "-screen 0 1280x1024x24" "./$binary" --gtest_brief=1 \
-          --gtest_filter="${tsan_suites[$binary]}" 2>&1) || { printf '%s\n' "$log"; exit 1; }
-  # A renamed suite would otherwise pass unseen, with nothing run.
-  grep -qE '^\[==========\] [1-9][0-9]* tests? from' <<< "$log" ||
-    { printf '%s\n%s: no test matches %s\n' "$log" "$binary" "${tsan_suites[$binary]}"; exit 1; }
-  echo "$binary ${tsan_suites[$binary]}: $(grep -E '^\[==========\]' <<< "$log" | tail -n 1)"
-done
+suites_status=0
+wait "$suites" || suites_status=$?
+cat build-tsan/thread_suites.log
+[ "$suites_status" -eq 0 ] || { echo "ThreadSanitizer suites failed"; exit 1; }
 unset TSAN_OPTIONS
 
 if [ -x tools/ci/windows_build.sh ] || [ -f tools/ci/windows_build.sh ]; then
